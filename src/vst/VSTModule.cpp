@@ -1,0 +1,466 @@
+#include "vst/VSTModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace krelto {
+
+using namespace vst;
+
+namespace {
+
+// Copies text into a host buffer of the given capacity, cutting on a UTF-8 boundary.
+void CopyToHost(void* ptr, const std::string& text, size_t capacity) {
+  if (!ptr || capacity == 0)
+    return;
+  size_t n = std::min(text.size(), capacity - 1);
+  while (n > 0 && n < text.size() && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80)
+    --n; // never leave half a character behind
+  std::memcpy(ptr, text.data(), n);
+  static_cast<char*>(ptr)[n] = '\0';
+}
+
+int32_t ClampData(int32_t v) { return v & 0x7F; }
+
+} // namespace
+
+struct TVSTModuleThunks {
+  static VstIntPtr Dispatcher(AEffect* e, int32_t opcode, int32_t index, VstIntPtr value,
+                              void* ptr, float opt) noexcept {
+    TVSTModule* m = TVSTModule::FromEffect(e);
+    if (!m)
+      return 0;
+    if (opcode == effClose) {
+      // The host gives up the record here; the module goes with it, editor first.
+      try {
+        m->CloseEditor();
+      } catch (...) {
+      }
+      delete m;
+      return 1;
+    }
+    try {
+      return m->Dispatch(opcode, index, value, ptr, opt);
+    } catch (const std::exception& ex) {
+      m->OnHostCallFailure("dispatcher", ex);
+    } catch (...) {
+      m->OnHostCallFailure("dispatcher", std::runtime_error("unknown failure"));
+    }
+    return 0;
+  }
+  static void ProcessReplacing(AEffect* e, float** in, float** out, int32_t frames) noexcept {
+    TVSTModule* m = TVSTModule::FromEffect(e);
+    if (!m)
+      return;
+    try {
+      m->ProcessReplacing(in, out, frames);
+    } catch (const std::exception& ex) {
+      m->OnHostCallFailure("processReplacing", ex);
+    } catch (...) {
+      m->OnHostCallFailure("processReplacing", std::runtime_error("unknown failure"));
+    }
+  }
+  static void SetParameter(AEffect* e, int32_t index, float value) noexcept {
+    TVSTModule* m = TVSTModule::FromEffect(e);
+    if (!m || index < 0 || index >= static_cast<int32_t>(m->ParameterProperties.size()))
+      return;
+    try {
+      const auto& p = m->ParameterProperties[static_cast<size_t>(index)];
+      if (p.OnParameterChange)
+        p.OnParameterChange(index, m->NormalizedToPlain(index, value));
+      m->RequestEditorUpdate();
+    } catch (const std::exception& ex) {
+      m->OnHostCallFailure("setParameter", ex);
+    } catch (...) {
+      m->OnHostCallFailure("setParameter", std::runtime_error("unknown failure"));
+    }
+  }
+  static float GetParameter(AEffect* e, int32_t index) noexcept {
+    TVSTModule* m = TVSTModule::FromEffect(e);
+    if (!m || index < 0 || index >= static_cast<int32_t>(m->ParameterProperties.size()))
+      return 0;
+    try {
+      return m->PlainToNormalized(index, m->OnGetChunkParameter(index));
+    } catch (...) {
+      return 0;
+    }
+  }
+};
+
+TVSTModule::TVSTModule() {
+  FEffect.magic = kEffectMagic;
+  FEffect.object = this;
+  FEffect.dispatcher = &TVSTModuleThunks::Dispatcher;
+  FEffect.process = &TVSTModuleThunks::ProcessReplacing;
+  FEffect.processReplacing = &TVSTModuleThunks::ProcessReplacing;
+  FEffect.setParameter = &TVSTModuleThunks::SetParameter;
+  FEffect.getParameter = &TVSTModuleThunks::GetParameter;
+  FOutEvents.reserve(kInitialOutputCapacity);
+  FOutEventsBlock.resize(sizeof(VstEvents) + kInitialOutputCapacity * sizeof(VstEvent*));
+}
+
+TVSTModule::~TVSTModule() {
+  FEffect.object = nullptr;
+}
+
+TVSTModule* TVSTModule::FromEffect(AEffect* effect) noexcept {
+  if (!effect || effect->magic != kEffectMagic)
+    return nullptr;
+  return static_cast<TVSTModule*>(effect->object);
+}
+
+void TVSTModule::UpdateEffectRecord() {
+  FEffect.numPrograms = static_cast<int32_t>(Programs.size());
+  FEffect.numParams = static_cast<int32_t>(ParameterProperties.size());
+  FEffect.numInputs = NumInputs;
+  FEffect.numOutputs = NumOutputs;
+  FEffect.flags = Flags;
+  FEffect.ioRatio = IORatio;
+  FEffect.uniqueID = UniqueID;
+  FEffect.version = VersionNumber;
+  FEditorRect = ERect{0, 0, EditorDesignedHeight, EditorDesignedWidth};
+}
+
+void TVSTModule::SetAudioMaster(AudioMasterCallback callback) {
+  if (!callback || callback(&FEffect, audioMasterVersion, 0, 0, nullptr, 0) == 0)
+    throw std::runtime_error("AudioMaster Error");
+  FAudioMaster = callback;
+}
+
+void TVSTModule::SetSampleRate(float rate) {
+  if (rate > 0 && std::isfinite(rate))
+    FSampleRate.Store(rate);
+}
+
+VstIntPtr TVSTModule::CallHost(int32_t opcode, int32_t index, VstIntPtr value, void* ptr,
+                               float opt) noexcept {
+  if (!FAudioMaster)
+    return 0;
+  return FAudioMaster(&FEffect, opcode, index, value, ptr, opt);
+}
+
+float TVSTModule::PlainToNormalized(int32_t index, float plain) const noexcept {
+  if (index < 0 || index >= static_cast<int32_t>(ParameterProperties.size()))
+    return 0;
+  const auto& p = ParameterProperties[static_cast<size_t>(index)];
+  if (p.Max == p.Min)
+    return 0;
+  return std::clamp((plain - p.Min) / (p.Max - p.Min), 0.0f, 1.0f);
+}
+
+float TVSTModule::NormalizedToPlain(int32_t index, float normalized) const noexcept {
+  if (index < 0 || index >= static_cast<int32_t>(ParameterProperties.size()))
+    return 0;
+  const auto& p = ParameterProperties[static_cast<size_t>(index)];
+  if (!(normalized >= 0))
+    normalized = 0; // NaN from a careless host counts as the minimum
+  normalized = std::min(normalized, 1.0f);
+  return p.Min + normalized * (p.Max - p.Min);
+}
+
+int32_t TVSTModule::ParameterIndexByName(std::string_view name) const noexcept {
+  for (size_t i = 0; i < ParameterProperties.size(); ++i)
+    if (ParameterProperties[i].DisplayName == name)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TVSTModule::SetParameterAutomated(int32_t index, float plainValue) {
+  if (index < 0 || index >= static_cast<int32_t>(ParameterProperties.size()))
+    return;
+  const auto& p = ParameterProperties[static_cast<size_t>(index)];
+  if (p.OnParameterChange)
+    p.OnParameterChange(index, plainValue);
+  RequestEditorUpdate();
+  NotifyParameterValue(index);
+}
+
+void TVSTModule::SetParameterByName(std::string_view name, float plainValue) {
+  const int32_t index = ParameterIndexByName(name);
+  if (index < 0)
+    throw std::runtime_error("Unknown parameter name: " + std::string(name));
+  SetParameterAutomated(index, plainValue);
+}
+
+void TVSTModule::NotifyParameterValue(int32_t index) {
+  CallHost(audioMasterAutomate, index, 0, nullptr,
+           PlainToNormalized(index, OnGetChunkParameter(index)));
+}
+
+const VstTimeInfo* TVSTModule::GetTimeInfo(int32_t filter) noexcept {
+  return reinterpret_cast<const VstTimeInfo*>(CallHost(audioMasterGetTime, 0, filter));
+}
+
+void TVSTModule::AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta) {
+  VstMidiEvent e{};
+  e.type = kVstMidiType;
+  e.byteSize = kMidiEventByteSize;
+  e.deltaFrames = delta;
+  e.midiData[0] = static_cast<char>(status);
+  e.midiData[1] = static_cast<char>(ClampData(data1));
+  e.midiData[2] = static_cast<char>(ClampData(data2));
+  FOutEvents.push_back(e);
+}
+
+void TVSTModule::MIDI_NoteOn(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0x90 | (channel & 15)), note, velocity, delta);
+}
+void TVSTModule::MIDI_NoteOff(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0x80 | (channel & 15)), note, velocity, delta);
+}
+void TVSTModule::MIDI_PolyAftertouch(int32_t channel, int32_t note, int32_t pressure,
+                                     int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0xA0 | (channel & 15)), note, pressure, delta);
+}
+void TVSTModule::MIDI_CC(int32_t channel, int32_t number, int32_t value, int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0xB0 | (channel & 15)), number, value, delta);
+}
+void TVSTModule::MIDI_ChannelAftertouch(int32_t channel, int32_t pressure, int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0xD0 | (channel & 15)), pressure, 0, delta);
+}
+void TVSTModule::MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32_t delta) {
+  AppendMidi(static_cast<uint8_t>(0xE0 | (channel & 15)), lsb, msb, delta);
+}
+
+void TVSTModule::SendOutputEvents() {
+  if (FOutEvents.empty())
+    return;
+  // Every queued event goes out: a dropped note-off would hang a note in the receiving synth.
+  const size_t n = FOutEvents.size();
+  const size_t bytes = sizeof(VstEvents) + n * sizeof(VstEvent*);
+  if (FOutEventsBlock.size() < bytes)
+    FOutEventsBlock.resize(bytes);
+  auto* list = reinterpret_cast<VstEvents*>(FOutEventsBlock.data());
+  list->numEvents = static_cast<int32_t>(n);
+  list->reserved = 0;
+  for (size_t i = 0; i < n; ++i)
+    list->events[i] = reinterpret_cast<VstEvent*>(&FOutEvents[i]);
+  CallHost(audioMasterProcessEvents, 0, 0, list);
+  FOutEvents.clear();
+}
+
+void TVSTModule::ProcessReplacing(float** inputs, float** outputs, int32_t frames) {
+  OnProcess32Replacing(inputs, outputs, std::max(frames, 0));
+  SendOutputEvents();
+}
+
+void TVSTModule::OnProcessMidi(const VstMidiEvent&) {}
+
+void TVSTModule::OnProcess32Replacing(float**, float** outputs, int32_t frames) {
+  if (!outputs)
+    return;
+  for (int32_t ch = 0; ch < NumOutputs; ++ch)
+    if (outputs[ch])
+      std::fill_n(outputs[ch], frames, 0.0f);
+}
+
+float TVSTModule::OnGetChunkParameter(int32_t) { return 0; }
+void TVSTModule::OnEditGetSize(int16_t&, int16_t&) {}
+void TVSTModule::OnEditIdle() {}
+VstIntPtr TVSTModule::OnVendorSpecific(int32_t, VstIntPtr, void*, float) { return 0; }
+void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) { data.clear(); }
+void TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {}
+std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) { return nullptr; }
+
+void TVSTModule::OnHostCallFailure(const char* where, const std::exception& error) noexcept {
+  std::fprintf(stderr, "%s: %s failed: %s\n", ProductName.c_str(), where, error.what());
+}
+
+VstIntPtr TVSTModule::GetChunk(void** data, bool isPreset) {
+  if (!data)
+    return 0;
+  FChunkData.clear();
+  if (isPreset) {
+    OnStoreChunk(FCurrentProgram, FChunkData);
+  } else {
+    // A bank: per program, its size as 32-bit little-endian, then its bytes.
+    std::vector<uint8_t> program;
+    for (int32_t i = 0; i < static_cast<int32_t>(Programs.size()); ++i) {
+      program.clear();
+      OnStoreChunk(i, program);
+      const auto size = static_cast<uint32_t>(program.size());
+      for (int shift = 0; shift < 32; shift += 8)
+        FChunkData.push_back(static_cast<uint8_t>(size >> shift));
+      FChunkData.insert(FChunkData.end(), program.begin(), program.end());
+    }
+  }
+  *data = FChunkData.data();
+  return static_cast<VstIntPtr>(FChunkData.size());
+}
+
+VstIntPtr TVSTModule::SetChunk(const void* data, VstIntPtr size, bool isPreset) {
+  if (!data || size <= 0)
+    return 0;
+  std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
+  if (isPreset) {
+    OnLoadChunk(FCurrentProgram, bytes);
+  } else {
+    size_t pos = 0;
+    std::span<const uint8_t> current;
+    for (int32_t i = 0; i < static_cast<int32_t>(Programs.size()) && pos + 4 <= bytes.size(); ++i) {
+      uint32_t n = 0;
+      for (int b = 0; b < 4; ++b)
+        n |= static_cast<uint32_t>(bytes[pos + static_cast<size_t>(b)]) << (8 * b);
+      pos += 4;
+      const size_t len = std::min<size_t>(n, bytes.size() - pos);
+      auto program = bytes.subspan(pos, len);
+      pos += len;
+      OnLoadChunk(i, program);
+      if (i == FCurrentProgram)
+        current = program;
+    }
+    if (!current.empty())
+      OnLoadChunk(FCurrentProgram, current);
+  }
+  RequestEditorUpdate();
+  return 1;
+}
+
+void TVSTModule::OpenEditor(void* parent) {
+  if (FEditor)
+    return;
+  FEditor = CreateEditorWindow(parent);
+  if (FEditor)
+    OnEditorOpened();
+}
+
+void TVSTModule::CloseEditor() {
+  if (!FEditor)
+    return;
+  OnEditorClosing();
+  FEditor.reset();
+}
+
+VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr,
+                               float opt) {
+  const auto paramCount = static_cast<int32_t>(ParameterProperties.size());
+  const bool validParam = index >= 0 && index < paramCount;
+  switch (opcode) {
+  case effOpen:
+  case effMainsChanged:
+  case effSetBlockSize:
+  case effStartProcess:
+  case effStopProcess:
+    return 0;
+  case effSetProgram:
+    if (value >= 0 && value < static_cast<VstIntPtr>(Programs.size()))
+      FCurrentProgram = static_cast<int32_t>(value);
+    return 0;
+  case effGetProgram:
+    return FCurrentProgram;
+  case effSetProgramName:
+    if (ptr && FCurrentProgram < static_cast<int32_t>(Programs.size()))
+      Programs[static_cast<size_t>(FCurrentProgram)].DisplayName =
+          std::string(static_cast<const char*>(ptr), strnlen(static_cast<const char*>(ptr),
+                                                             kVstMaxProgNameLen));
+    return 0;
+  case effGetProgramName:
+    if (FCurrentProgram < static_cast<int32_t>(Programs.size()))
+      CopyToHost(ptr, Programs[static_cast<size_t>(FCurrentProgram)].DisplayName,
+                 kVstMaxProgNameLen);
+    return 0;
+  case effGetProgramNameIndexed:
+    if (index >= 0 && index < static_cast<int32_t>(Programs.size())) {
+      CopyToHost(ptr, Programs[static_cast<size_t>(index)].DisplayName, kVstMaxProgNameLen);
+      return 1;
+    }
+    return 0;
+  case effGetParamLabel:
+    if (validParam)
+      CopyToHost(ptr, ParameterProperties[static_cast<size_t>(index)].Units, kVstMaxParamStrLen);
+    return 0;
+  case effGetParamDisplay:
+    if (validParam) {
+      const auto& p = ParameterProperties[static_cast<size_t>(index)];
+      CopyToHost(ptr, p.OnCustomParameterDisplay ? p.OnCustomParameterDisplay(index) : "",
+                 kVstMaxParamStrLen);
+    }
+    return 0;
+  case effGetParamName:
+    if (validParam)
+      CopyToHost(ptr, ParameterProperties[static_cast<size_t>(index)].DisplayName,
+                 kVstMaxNameLen);
+    return 0;
+  case effCanBeAutomated:
+    return validParam && ParameterProperties[static_cast<size_t>(index)].CanBeAutomated ? 1 : 0;
+  case effSetSampleRate:
+    SetSampleRate(opt);
+    return 0;
+  case effSetBlockSizeAndSampleRate:
+    SetSampleRate(opt);
+    return 0;
+  case effEditGetRect: {
+    if (!ptr)
+      return 0;
+    int16_t width = static_cast<int16_t>(FEditorRect.right - FEditorRect.left);
+    int16_t height = static_cast<int16_t>(FEditorRect.bottom - FEditorRect.top);
+    OnEditGetSize(width, height);
+    FEditorRect = ERect{0, 0, height, width};
+    *static_cast<ERect**>(ptr) = &FEditorRect;
+    return 1;
+  }
+  case effEditOpen:
+    OpenEditor(ptr);
+    return FEditor ? 1 : 0;
+  case effEditClose:
+    CloseEditor();
+    return 1;
+  case effEditIdle:
+    if (FEditor) {
+      if (FEditorNeedsUpdate.exchange(false, std::memory_order_acq_rel))
+        OnEditIdle();
+      if (FEditor)
+        FEditor->Idle();
+    }
+    return 0;
+  case effGetChunk:
+    return GetChunk(static_cast<void**>(ptr), index != 0);
+  case effSetChunk:
+    return SetChunk(ptr, value, index != 0);
+  case effProcessEvents: {
+    const auto* events = static_cast<const VstEvents*>(ptr);
+    if (!events)
+      return 0;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+      const VstEvent* e = events->events[i];
+      if (e && e->type == kVstMidiType)
+        OnProcessMidi(*reinterpret_cast<const VstMidiEvent*>(e));
+    }
+    return 1;
+  }
+  case effGetPlugCategory:
+    return PlugCategory;
+  case effGetEffectName:
+    CopyToHost(ptr, EffectName, kVstMaxEffectNameLen);
+    return 1;
+  case effGetVendorString:
+    CopyToHost(ptr, VendorName, kVstMaxVendorStrLen);
+    return 1;
+  case effGetProductString:
+    CopyToHost(ptr, ProductName, kVstMaxProductStrLen);
+    return 1;
+  case effGetVendorVersion:
+    return VersionNumber;
+  case effVendorSpecific:
+    return OnVendorSpecific(index, value, ptr, opt);
+  case effCanDo: {
+    if (!ptr)
+      return 0;
+    const std::string_view query(static_cast<const char*>(ptr));
+    return std::find(CanDos.begin(), CanDos.end(), query) != CanDos.end() ? 1 : 0;
+  }
+  case effGetTailSize:
+    return 0;
+  case effGetParameterProperties:
+    return 0; // the hosts' own defaults serve these plain linear parameters best
+  case effGetVstVersion:
+    return kVstVersion;
+  default:
+    return 0;
+  }
+}
+
+} // namespace krelto
