@@ -1,0 +1,42 @@
+#pragma once
+// Private to the cairo backend: the process-wide pango font map on the editor's own font
+// configuration, and a cache of shaped layouts so that repainting unchanged texts costs no shaping.
+//
+// Thread rules: every call must hold Lock() (any thread; painting threads are serialised).
+#include "ui/Canvas.h"
+
+#include <pango/pangocairo.h>
+
+#include <list>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace krelto {
+
+class TFontSystem {
+ public:
+  static TFontSystem& Instance();
+  std::mutex& Lock() { return FMutex; }
+
+  struct TShaped {
+    PangoLayout* Layout; // borrowed, valid until the next call that may evict it
+    TRect Extent;        // logical extent in pixels
+  };
+  // wrapWidth <= 0: no wrapping (align then plays no part).
+  TShaped Shape(const TFont& font, const std::string& text, int wrapWidth, THorzAlign align);
+
+ private:
+  TFontSystem();
+  struct TEntry {
+    std::string Key;
+    TShaped Shaped;
+  };
+  std::mutex FMutex;
+  PangoFontMap* FFontMap = nullptr;
+  PangoContext* FContext = nullptr;
+  std::list<TEntry> FEntries; // most recently used first
+  std::unordered_map<std::string, std::list<TEntry>::iterator> FIndex;
+};
+
+} // namespace krelto
