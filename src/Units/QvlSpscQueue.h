@@ -1,0 +1,51 @@
+#pragma once
+// Fixed-capacity single-producer/single-consumer ring. Push and Pop never allocate, lock or
+// wait, so the audio thread may sit on either end.
+//
+// Thread rules: exactly one producer thread calls Push, exactly one consumer thread calls Pop
+// and Empty; Capacity is constant.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <optional>
+
+namespace krelto {
+
+template <class T, size_t N> class TSpscQueue {
+  static_assert(N >= 2 && (N & (N - 1)) == 0, "capacity must be a power of two");
+
+public:
+  static constexpr size_t Capacity = N;
+
+  // False when the ring is full; the item is not queued.
+  bool Push(const T& item) noexcept {
+    const size_t head = FHead.load(std::memory_order_relaxed);
+    const size_t tail = FTail.load(std::memory_order_acquire);
+    if (head - tail >= N)
+      return false;
+    FItems[head & (N - 1)] = item;
+    FHead.store(head + 1, std::memory_order_release);
+    return true;
+  }
+
+  std::optional<T> Pop() noexcept {
+    const size_t tail = FTail.load(std::memory_order_relaxed);
+    const size_t head = FHead.load(std::memory_order_acquire);
+    if (tail == head)
+      return std::nullopt;
+    T item = FItems[tail & (N - 1)];
+    FTail.store(tail + 1, std::memory_order_release);
+    return item;
+  }
+
+  bool Empty() const noexcept {
+    return FTail.load(std::memory_order_acquire) == FHead.load(std::memory_order_acquire);
+  }
+
+private:
+  std::array<T, N> FItems{};
+  alignas(64) std::atomic<size_t> FHead{0};
+  alignas(64) std::atomic<size_t> FTail{0};
+};
+
+} // namespace krelto

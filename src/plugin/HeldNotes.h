@@ -1,0 +1,68 @@
+#pragma once
+// Remembers how each held input note was routed, so that its note-off takes the same way even
+// when the trigger range, the roots or the transpositions change while the key is down. Without
+// it a release would go to another output note (or to the engine instead of the output) and the
+// first note would hang.
+//
+// Thread rules: audio thread only. Fixed size, never allocates.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace krelto {
+
+enum class THeldRoute : uint8_t { Trigger, PassThrough, Silent };
+
+struct THeldNote {
+  THeldRoute Route = THeldRoute::Silent;
+  int16_t OutputNote = -1; // pass-through only
+};
+
+class THeldNotes {
+public:
+  static constexpr int kChannels = 16;
+  static constexpr int kNotes = 128;
+  // Presses of one key on one channel that can wait for their releases at once; a sequencer may
+  // overlap a few, a keyboard never does.
+  static constexpr int kMaxPresses = 8;
+
+  // Records a press; false when the key already waits for kMaxPresses releases (the press is
+  // then routed but not remembered, and its release follows the current routing).
+  bool Press(int channel, int note, THeldNote route) noexcept;
+  // The oldest unreleased press of the key, removed; none when no press is remembered.
+  std::optional<THeldNote> Release(int channel, int note) noexcept;
+  void Clear() noexcept;
+
+private:
+  struct TKey {
+    std::array<THeldNote, kMaxPresses> Presses{};
+    uint8_t Count = 0;
+  };
+  std::array<TKey, kChannels * kNotes> FKeys{};
+};
+
+inline bool THeldNotes::Press(int channel, int note, THeldNote route) noexcept {
+  TKey& key = FKeys[static_cast<size_t>((channel & 15) * kNotes + (note & 127))];
+  if (key.Count == kMaxPresses)
+    return false;
+  key.Presses[key.Count++] = route;
+  return true;
+}
+
+inline std::optional<THeldNote> THeldNotes::Release(int channel, int note) noexcept {
+  TKey& key = FKeys[static_cast<size_t>((channel & 15) * kNotes + (note & 127))];
+  if (key.Count == 0)
+    return std::nullopt;
+  const THeldNote first = key.Presses[0];
+  for (int i = 1; i < key.Count; ++i)
+    key.Presses[static_cast<size_t>(i - 1)] = key.Presses[static_cast<size_t>(i)];
+  --key.Count;
+  return first;
+}
+
+inline void THeldNotes::Clear() noexcept {
+  for (TKey& key : FKeys)
+    key.Count = 0;
+}
+
+} // namespace krelto

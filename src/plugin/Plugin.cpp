@@ -1,0 +1,245 @@
+#include "plugin/Plugin.h"
+
+#include "Units/QvlCommon.h"
+#include "model/QvlMidiNoteList.h"
+
+namespace krelto {
+
+TEditorFormClass TVSTPlugin::DefaultEditorFormClass;
+
+namespace {
+
+struct TParameterKind {
+  const char* NameSuffix;
+  const char* ShortSuffix;
+  float Min;
+  float Max;
+};
+
+constexpr float kMaxDelayMs = 1000;
+constexpr float kMaxVelocityScale = 100;
+constexpr float kMaxVelocityRandom = 200;
+
+// In parameter order: index = 6 x position + kind.
+constexpr TParameterKind kKinds[TVSTPlugin::kParameterKinds] = {
+    {" Start", " S", 0, kMaxDelayMs},
+    {" Start Random", " S", 0, kMaxDelayMs},
+    {" End", " E", 0, kMaxDelayMs},
+    {" End Random", " E", 0, kMaxDelayMs},
+    {" Velocity Scale", " V", -kMaxVelocityScale, kMaxVelocityScale},
+    {" Velocity Random", " V", 0, kMaxVelocityRandom},
+};
+
+std::string NoteLabel(int32_t position) { return "Note" + std::to_string(position + 1); }
+
+} // namespace
+
+TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromClock()) {
+  EffectName = "Krelto";
+  ProductName = "Krelto";
+  UniqueID = vst::FourCC("qv09");
+  EditorDesignedWidth = kEditorWidth;
+  EditorDesignedHeight = kEditorHeight;
+  DeclareParameters();
+  UpdateEffectRecord();
+  FCandidates.Reserve(kNotePositionCount);
+}
+
+TVSTPlugin::~TVSTPlugin() = default;
+
+void TVSTPlugin::DeclareParameters() {
+  using TChange = void (TVSTPlugin::*)(int32_t, float);
+  using TDisplay = std::string (TVSTPlugin::*)(int32_t);
+  static constexpr TChange kChange[kParameterKinds] = {
+      &TVSTPlugin::Note1Start_ParameterChange,    &TVSTPlugin::Note1StartRandom_ParameterChange,
+      &TVSTPlugin::Note1End_ParameterChange,      &TVSTPlugin::Note1EndRandom_ParameterChange,
+      &TVSTPlugin::Note1Velocity_ParameterChange, &TVSTPlugin::Note1VelocityRandom_ParameterChange};
+  static constexpr TDisplay kDisplay[kParameterKinds] = {
+      &TVSTPlugin::Note1Start_ParameterDisplay,    &TVSTPlugin::Note1StartRandom_ParameterDisplay,
+      &TVSTPlugin::Note1End_ParameterDisplay,      &TVSTPlugin::Note1EndRandom_ParameterDisplay,
+      &TVSTPlugin::Note1Velocity_ParameterDisplay, &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
+  ParameterProperties.clear();
+  for (int32_t position = 0; position < kNotePositionCount; ++position) {
+    for (int32_t kind = 0; kind < kParameterKinds; ++kind) {
+      const TParameterKind& k = kKinds[kind];
+      TVSTParameterProperty p;
+      p.DisplayName = NoteLabel(position) + k.NameSuffix;
+      p.ShortLabel = NoteLabel(position) + k.ShortSuffix;
+      p.Min = k.Min;
+      p.Max = k.Max;
+      p.OnParameterChange = [this, change = kChange[kind]](int32_t i, float v) {
+        (this->*change)(i, v);
+      };
+      p.OnCustomParameterDisplay = [this, display = kDisplay[kind]](int32_t i) {
+        return (this->*display)(i);
+      };
+      ParameterProperties.push_back(std::move(p));
+    }
+  }
+}
+
+void TVSTPlugin::VSTModuleCreate() {
+  VersionText = KRELTO_VERSION_TEXT;
+  UserGuideFileName = "Krelto User Guide.pdf";
+  EditorFormClass = DefaultEditorFormClass;
+  Setup = std::make_unique<TKreltoSetup>();
+  NotesChanged = false;
+  LearnedOctave = -1;
+  MidiEvents = std::make_unique<TMidiEvents>();
+  PreviousBlockPosition = 0;
+  SampleCounter = 0;
+  TVSTPluginBase::VSTModuleCreate();
+}
+
+void TVSTPlugin::RegisterParameterValues() {
+  for (int32_t position = 0; position < kNotePositionCount; ++position)
+    for (const TParameterKind& kind : kKinds)
+      ParameterValues->Add(NoteLabel(position) + kind.NameSuffix, 0, position);
+}
+
+void TVSTPlugin::ResetSetup() {
+  auto edit = EditSetup();
+  Setup->Reset();
+  TVSTPluginBase::ResetSetup();
+}
+
+void TVSTPlugin::PublishEngineState() {
+  if (Setup) {
+    FSnapshot.Back().Capture(*Setup);
+    FSnapshot.Publish();
+  }
+  TVSTPluginBase::PublishEngineState();
+}
+
+void TVSTPlugin::SetNoteSetupField(int32_t index, float value,
+                                   TRelaxed<int32_t> TNoteSetupItem::*field) {
+  TVSTParameterValue& item = (*ParameterValues)[index];
+  item.Value = value;
+  (Setup->NoteSetup[item.NoteIndex].*field) = RoundSingle(value);
+}
+
+void TVSTPlugin::Note1Start_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::StartDelay);
+}
+void TVSTPlugin::Note1StartRandom_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::StartRandom);
+}
+void TVSTPlugin::Note1End_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::EndDelay);
+}
+void TVSTPlugin::Note1EndRandom_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::EndRandom);
+}
+void TVSTPlugin::Note1Velocity_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::VelocityScale);
+}
+void TVSTPlugin::Note1VelocityRandom_ParameterChange(int32_t index, float value) {
+  SetNoteSetupField(index, value, &TNoteSetupItem::VelocityRandom);
+}
+
+std::string TVSTPlugin::DisplayParameter(int32_t index, bool showPlus, const char* suffix) {
+  // Linux hosts take UTF-8, so the minus sign U+2212 reaches them as it is.
+  return IntToSignText(RoundSingle((*ParameterValues)[index].Value), showPlus) + suffix;
+}
+
+std::string TVSTPlugin::Note1Start_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, false, " ms");
+}
+std::string TVSTPlugin::Note1StartRandom_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, false, " ms");
+}
+std::string TVSTPlugin::Note1End_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, false, " ms");
+}
+std::string TVSTPlugin::Note1EndRandom_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, false, " ms");
+}
+std::string TVSTPlugin::Note1Velocity_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, true, "%");
+}
+std::string TVSTPlugin::Note1VelocityRandom_ParameterDisplay(int32_t index) {
+  return DisplayParameter(index, false, "");
+}
+
+float TVSTPlugin::VSTModuleGetChunkParameter(int32_t index) {
+  if (!ParameterValues || index < 0 || index >= ParameterValues->Count())
+    return 0;
+  return (*ParameterValues)[index].Value;
+}
+
+void TVSTPlugin::VSTModuleEditGetSize(int16_t& width, int16_t& height) {
+  if (const IVSTEditorWindow* editor = EditorForm()) {
+    width = static_cast<int16_t>(editor->Width());
+    height = static_cast<int16_t>(editor->Height());
+  }
+}
+
+void TVSTPlugin::ToEditor(const TFeedItem& item) noexcept {
+  if (!IsEditorOpen())
+    return;
+  if (!FEditorFeed.Push(item))
+    FFeedOverflow.store(true, std::memory_order_release);
+  RequestEditorUpdate();
+}
+
+void TVSTPlugin::ReplayEditorFeed() {
+  IEditorLink* editor = EditorLink();
+  if (FFeedOverflow.exchange(false, std::memory_order_acq_rel)) {
+    // Some reports were lost: start the lists afresh rather than show notes that have ended.
+    while (FEditorFeed.Pop()) {
+    }
+    if (editor) {
+      editor->SoundingNotes().Clear();
+      for (int32_t pitchClass = 0; pitchClass < kTriggerCount; ++pitchClass)
+        editor->ReleaseTriggerKey(pitchClass);
+    }
+    NotesChanged = true;
+    return;
+  }
+  while (auto item = FEditorFeed.Pop()) {
+    if (!editor)
+      continue;
+    TMidiNoteList& notes = editor->SoundingNotes();
+    switch (item->Kind) {
+    case TFeedKind::AddNote:
+      notes.AddNote(item->InputNote, item->OutputNote, item->Velocity, item->NotePosition);
+      break;
+    case TFeedKind::RemoveByInputNote:
+      notes.RemoveByInputNote(item->InputNote);
+      break;
+    case TFeedKind::ClearNotes:
+      notes.Clear();
+      break;
+    case TFeedKind::PressKey:
+      editor->PressTriggerKey(item->InputNote);
+      break;
+    case TFeedKind::ReleaseKey:
+      editor->ReleaseTriggerKey(item->InputNote);
+      break;
+    }
+  }
+}
+
+void TVSTPlugin::VSTModuleEditIdle() {
+  TVSTPluginBase::OnEditIdle();
+  IEditorLink* editor = EditorLink();
+  ReplayEditorFeed();
+  if (!editor)
+    return;
+  const int32_t octave = LearnedOctave.exchange(-1);
+  if (octave >= 0)
+    editor->SetLearnedOctave(octave);
+  editor->UpdateHighlightedKeys();
+  if (NotesChanged.exchange(false))
+    editor->ShowInfo("");
+}
+
+void TVSTPlugin::OnEditorOpened() {
+  // Reports meant for a window that has since closed.
+  while (FEditorFeed.Pop()) {
+  }
+  FFeedOverflow = false;
+  TVSTPluginBase::OnEditorOpened();
+}
+
+} // namespace krelto

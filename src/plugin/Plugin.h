@@ -1,0 +1,138 @@
+#pragma once
+// The product module: declares Krelto to the host, owns the chord setup's engine side and plays
+// chords.
+//
+// Threads (in addition to VSTPluginBaseDM.h):
+// - The engine (routing, TriggerNoteOn/Off, the processing step, MidiEvents, the held-note
+//   memory and the random generator) lives on the audio thread alone. It reads the setup through
+//   a snapshot published when a setup edit ends, and the timing fields through their atomics.
+// - The editor's previews (PreviewTriggerOn/Off, PlayNoteOn/Off; editor thread) are handed to the
+//   audio thread through a lock-free queue and take effect at the start of the next block, after
+//   its time step, in the order they were made.
+// - What the engine reports to the editor (sounding notes, lit trigger keys) goes the other way
+//   through a lock-free feed that the editor idle handler replays on the editor thread. When the
+//   feed overflows (the host stopped idling the editor), the editor's lists are rebuilt empty.
+// - NotesChanged and LearnedOctave are atomics (any thread).
+#include "Units/QvlRandom.h"
+#include "Units/QvlSpscQueue.h"
+#include "Units/QvlTripleBuffer.h"
+#include "model/QvlIntList.h"
+#include "model/SetupSnapshot.h"
+#include "plugin/HeldNotes.h"
+#include "plugin/QvlMidiEvents.h"
+#include "plugin/VSTPluginBaseDM.h"
+
+#include <atomic>
+
+namespace krelto {
+
+class TVSTPlugin : public TVSTPluginBase {
+public:
+  static constexpr int16_t kEditorWidth = 936;
+  static constexpr int16_t kEditorHeight = 508;
+  static constexpr int32_t kParameterKinds = 6;
+  // Set once by the plugin library when it is built with its editor; null in GUI-less builds.
+  static TEditorFormClass DefaultEditorFormClass;
+
+  TVSTPlugin();
+  ~TVSTPlugin() override;
+
+  std::atomic<bool> NotesChanged{false};
+  std::atomic<int32_t> LearnedOctave{-1};
+  double PreviousBlockPosition = 0; // audio thread
+  uint32_t SampleCounter = 0;       // audio thread
+  double BlockPosition = 0;         // audio thread
+  std::unique_ptr<TMidiEvents> MidiEvents;
+
+  // Audio thread.
+  void TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t velocity, double position);
+  void TriggerNoteOff(int32_t triggerNote, double position);
+  void SendPendingNoteOffs();
+
+  // Editor thread.
+  void PreviewTriggerOn(int32_t note);
+  void PreviewTriggerOff(int32_t note);
+  void PlayNoteOn(int32_t note, int32_t velocity);
+  void PlayNoteOff(int32_t note);
+
+  // The six change and display handlers, shared by the five note positions.
+  void Note1Start_ParameterChange(int32_t index, float value);
+  void Note1StartRandom_ParameterChange(int32_t index, float value);
+  void Note1End_ParameterChange(int32_t index, float value);
+  void Note1EndRandom_ParameterChange(int32_t index, float value);
+  void Note1Velocity_ParameterChange(int32_t index, float value);
+  void Note1VelocityRandom_ParameterChange(int32_t index, float value);
+  std::string Note1Start_ParameterDisplay(int32_t index);
+  std::string Note1StartRandom_ParameterDisplay(int32_t index);
+  std::string Note1End_ParameterDisplay(int32_t index);
+  std::string Note1EndRandom_ParameterDisplay(int32_t index);
+  std::string Note1Velocity_ParameterDisplay(int32_t index);
+  std::string Note1VelocityRandom_ParameterDisplay(int32_t index);
+
+  void RegisterParameterValues() override;
+  void ResetSetup() override;
+
+  // Module event handlers.
+  void VSTModuleProcessMidi(const vst::VstMidiEvent& event);
+  void VSTModuleProcess32Replacing(float** inputs, float** outputs, int32_t frames);
+  float VSTModuleGetChunkParameter(int32_t index);
+  void VSTModuleEditGetSize(int16_t& width, int16_t& height);
+  void VSTModuleEditIdle();
+
+protected:
+  void VSTModuleCreate() override;
+  void PublishEngineState() override;
+  void OnProcessMidi(const vst::VstMidiEvent& event) override { VSTModuleProcessMidi(event); }
+  void OnProcess32Replacing(float** in, float** out, int32_t frames) override {
+    VSTModuleProcess32Replacing(in, out, frames);
+  }
+  float OnGetChunkParameter(int32_t index) override { return VSTModuleGetChunkParameter(index); }
+  void OnEditGetSize(int16_t& width, int16_t& height) override {
+    VSTModuleEditGetSize(width, height);
+  }
+  void OnEditIdle() override { VSTModuleEditIdle(); }
+  void OnEditorOpened() override;
+
+private:
+  enum class TFeedKind : uint8_t { AddNote, RemoveByInputNote, ClearNotes, PressKey, ReleaseKey };
+  struct TFeedItem {
+    TFeedKind Kind;
+    int32_t InputNote;
+    int32_t OutputNote;
+    int32_t Velocity;
+    int32_t NotePosition;
+  };
+  enum class TPreviewKind : uint8_t { TriggerOn, TriggerOff, NoteOn, NoteOff };
+  struct TPreviewItem {
+    TPreviewKind Kind;
+    int32_t Note;
+    int32_t Velocity;
+  };
+  static constexpr size_t kFeedCapacity = 4096;
+  static constexpr size_t kPreviewCapacity = 1024;
+
+  void DeclareParameters();
+  void SetNoteSetupField(int32_t index, float value, TRelaxed<int32_t> TNoteSetupItem::*field);
+  std::string DisplayParameter(int32_t index, bool showPlus, const char* suffix);
+  void ToEditor(const TFeedItem& item) noexcept;
+  void ReplayEditorFeed();
+  void RunPreviews();
+  void RouteNoteOn(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
+  void RouteNoteOff(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
+  void SendPassThrough(int32_t channel, int32_t note, int32_t outNote, int32_t velocity,
+                       int32_t delta, bool noteOn);
+  void EndEverything();
+  void SendNoteOff(const TMidiEvent& event, int32_t delta);
+  int32_t DeltaOf(double dueTime) const noexcept;
+  double MsToSamples(int32_t ms) const noexcept;
+
+  TTripleBuffer<TSetupSnapshot> FSnapshot;
+  TQvlRandom FRandom;
+  TQvlIntList FCandidates;
+  THeldNotes FHeldNotes;
+  TSpscQueue<TFeedItem, kFeedCapacity> FEditorFeed;
+  std::atomic<bool> FFeedOverflow{false};
+  TSpscQueue<TPreviewItem, kPreviewCapacity> FPreviews;
+};
+
+} // namespace krelto

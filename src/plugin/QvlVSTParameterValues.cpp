@@ -1,0 +1,46 @@
+#include "plugin/QvlVSTParameterValues.h"
+
+#include "vst/VSTModule.h"
+
+#include <stdexcept>
+
+namespace krelto {
+
+TVSTParameterValue& TVSTParameterValues::Add(std::string name, float value, int32_t noteIndex) {
+  TVSTParameterValue item;
+  item.DefaultValue = value;
+  item.ValueName = std::move(name);
+  item.NoteIndex = noteIndex;
+  item.Value = value;
+  FItems.push_back(std::move(item));
+  return FItems.back();
+}
+
+int32_t TVSTParameterValues::IndexOfName(std::string_view name) const noexcept {
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i].ValueName == name)
+      return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t TVSTParameterValues::FindByName(std::string_view name) const {
+  const int32_t index = IndexOfName(name);
+  if (index < 0)
+    throw std::runtime_error("TVSTParameterValues.FindByName - No match: " + std::string(name));
+  return index;
+}
+
+void TVSTParameterValues::Reset(int32_t index, bool force) {
+  TVSTParameterValue& item = (*this)[index];
+  if (item.Value.Load() != item.DefaultValue || force) {
+    item.Value = item.DefaultValue;
+    FOwner.SetParameterAutomated(index, item.Value);
+  }
+}
+
+void TVSTParameterValues::ResetAll() {
+  for (int32_t i = 0; i < Count(); ++i)
+    Reset(i, true);
+}
+
+} // namespace krelto

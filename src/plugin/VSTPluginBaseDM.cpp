@@ -1,0 +1,189 @@
+#include "plugin/VSTPluginBaseDM.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace krelto {
+
+using namespace vst;
+
+namespace {
+constexpr int32_t kVendorVersion = 1000; // "1.0": major x 1000 + minor x 100 + release
+constexpr int32_t kOutputCount = 2;
+constexpr double kControllerMax = 127.0;
+} // namespace
+
+TVSTPluginBase::TVSTPluginBase() {
+  Flags = effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth;
+  PlugCategory = kPlugCategSynth;
+  CanDos = {"sendVstEvents", "sendVstMidiEvent", "receiveVstMidiEvent", "2in2out"};
+  VendorName = "Quorvel4";
+  VersionNumber = kVendorVersion;
+  NumInputs = 0;
+  NumOutputs = kOutputCount;
+  IORatio = 1;
+  Programs = {TVSTProgram{"Default"}};
+}
+
+TVSTPluginBase::~TVSTPluginBase() = default;
+
+void TVSTPluginBase::VSTModuleCreate() {
+  MidiCCList = std::make_unique<TMidiCCList>();
+  FLearnMode = lmNone;
+  ParameterValues = std::make_unique<TVSTParameterValues>(*this);
+  WasPlaying = false;
+  LoadSettings();
+  RegisterParameterValues();
+  ResetSetup();
+}
+
+void TVSTPluginBase::LoadSettings() {}
+
+void TVSTPluginBase::ApplySkin() {}
+void TVSTPluginBase::RegisterParameterValues() {}
+void TVSTPluginBase::ReadSetup(TPresetReader&, const std::string&) {}
+void TVSTPluginBase::ReadExtraSettings(TQvlIniFile&) {}
+void TVSTPluginBase::WriteSetup(TPresetWriter&) {}
+void TVSTPluginBase::WriteExtraSettings(TQvlIniFile&) {}
+std::string TVSTPluginBase::GetParameterButtonCaption(const std::string&, float) { return {}; }
+
+void TVSTPluginBase::ResetSetup() {
+  auto edit = EditSetup();
+  SetPresetName("");
+  ParameterValues->ResetAll();
+  MidiCCList->Clear();
+}
+
+TVSTPluginBase::TSetupEdit::TSetupEdit(TVSTPluginBase& module) : FModule(module) {
+  FModule.FSetupLock.lock();
+  ++FModule.FEditDepth;
+}
+
+TVSTPluginBase::TSetupEdit::~TSetupEdit() {
+  if (--FModule.FEditDepth == 0)
+    FModule.PublishEngineState();
+  FModule.FSetupLock.unlock();
+}
+
+void TVSTPluginBase::PublishEngineState() {
+  TCCBindings& b = FCCBindings.Back();
+  b.Count = 0;
+  if (MidiCCList) {
+    for (const TMidiCCItem& item : *MidiCCList) {
+      // A binding that names no parameter (a stream from elsewhere) has nothing to drive.
+      const int32_t index = ParameterIndexByName(item.ParameterName);
+      if (index < 0 || b.Count == TCCBindings::kMaxBindings)
+        continue;
+      b.Items[b.Count++] = {index, item.CC};
+    }
+  }
+  FCCBindings.Publish();
+}
+
+void TVSTPluginBase::SetLearnMode(TLearnMode mode) noexcept {
+  FLearnMode.store(mode, std::memory_order_release);
+  if (mode != lmLearnCC)
+    FLearnNameCaptured.store(false, std::memory_order_release);
+}
+
+void TVSTPluginBase::CaptureLearnParameter(const std::string& name) {
+  LearnParameterName = name;
+  FLearnNameCaptured.store(!name.empty(), std::memory_order_release);
+}
+
+void TVSTPluginBase::CompletePendingLearn() {
+  const int32_t cc = FPendingLearnCC.exchange(-1, std::memory_order_acq_rel);
+  if (!FLearnNameCaptured.load(std::memory_order_acquire))
+    LearnParameterName.clear(); // the audio thread ended the learn; the name went with it
+  if (cc < 0 || LearnMode() != lmLearnCC || LearnParameterName.empty())
+    return;
+  const std::string name = LearnParameterName;
+  {
+    auto edit = EditSetup();
+    MidiCCList->SetMapping(name, cc);
+  }
+  NotifyHostOfChange();
+  if (FEditorLink)
+    FEditorLink->ShowInfo(name + " = CC# " + std::to_string(cc));
+  SetLearnMode(lmNone);
+  LearnParameterName.clear();
+}
+
+void TVSTPluginBase::ProcessControlChange(const VstMidiEvent& event) {
+  const auto status = static_cast<uint8_t>(event.midiData[0]);
+  const int32_t cc = event.midiData[1] & 0x7F;
+  const int32_t value = event.midiData[2] & 0x7F;
+  if ((status & 0xF0) != 0xB0)
+    return;
+  if (LearnMode() == lmLearnCC) {
+    if (!FLearnNameCaptured.load(std::memory_order_acquire))
+      return;
+    // Storing the mapping allocates and the confirmation is drawn, so both happen at the next
+    // editor idle; until then the learn stays open and no controller drives anything.
+    int32_t none = -1;
+    FPendingLearnCC.compare_exchange_strong(none, cc, std::memory_order_acq_rel);
+    RequestEditorUpdate();
+    return;
+  }
+  const TCCBindings& bindings = FCCBindings.Acquire();
+  for (size_t i = 0; i < bindings.Count; ++i) {
+    const auto& binding = bindings.Items[i];
+    if (binding.CC != cc)
+      continue;
+    const auto& p = ParameterProperties[static_cast<size_t>(binding.ParameterIndex)];
+    const double range = std::fabs(static_cast<double>(p.Min)) + std::fabs(static_cast<double>(p.Max));
+    const auto plain = static_cast<float>(p.Min + range * (value / kControllerMax));
+    SetParameterAutomated(binding.ParameterIndex, plain);
+  }
+}
+
+void TVSTPluginBase::NotifyHostOfChange() {
+  if (ParameterValues && ParameterValues->Count() > 0)
+    SetParameterAutomated(0, (*ParameterValues)[0].Value);
+}
+
+void TVSTPluginBase::ReportParameterTouch(std::string_view parameterName) {
+  const int32_t index = ParameterIndexByName(parameterName);
+  if (index >= 0)
+    NotifyParameterValue(index);
+}
+
+void TVSTPluginBase::SetPresetName(const std::string& name) {
+  auto edit = EditSetup();
+  if (name == PresetName)
+    return;
+  PresetName = name;
+  RequestEditorUpdate(); // the heading follows at the next editor idle, on the editor's thread
+}
+
+void TVSTPluginBase::OnEditIdle() {
+  CompletePendingLearn();
+  if (FEditorLink) {
+    FEditorLink->UpdateControls();
+    FEditorLink->UpdateHeading();
+  }
+}
+
+std::unique_ptr<IVSTEditorWindow> TVSTPluginBase::CreateEditorWindow(void* parentWindow) {
+  if (!EditorFormClass)
+    return nullptr;
+  ApplySkin();
+  auto window = EditorFormClass(*this, parentWindow);
+  FEditorLink = dynamic_cast<IEditorLink*>(window.get());
+  return window;
+}
+
+void TVSTPluginBase::OnEditorOpened() {
+  FEditorOpen.store(true, std::memory_order_release);
+  RequestEditorUpdate();
+}
+
+void TVSTPluginBase::OnEditorClosing() {
+  FEditorOpen.store(false, std::memory_order_release);
+  CompletePendingLearn(); // a controller that already answered the learn keeps its mapping
+  SetLearnMode(lmNone);
+  LearnParameterName.clear();
+  FEditorLink = nullptr;
+}
+
+} // namespace krelto

@@ -1,0 +1,147 @@
+#pragma once
+// The maker's reusable base module: host-facing declarations shared by the maker's plugins, the
+// services that do not depend on the product (CC mapping, named parameter values, settings,
+// preset files and host chunks) and the hooks a product overrides.
+//
+// Threads. The setup, the CC list and the preset name are edited by one thread at a time under
+// the setup lock (EditSetup). When the outermost edit ends, the module publishes what the audio
+// thread needs (the CC bindings here; the product adds its setup snapshot) through triple
+// buffers, so the audio thread never locks and never sees half an edit. Parameter values and the
+// setup's timing fields are atomics written from any thread.
+// - audio thread only: ProcessControlChange.
+// - editor thread only: SetLearnMode's callers in the editor, CaptureLearnParameter,
+//   CompletePendingLearn, ApplySkin, the editor link.
+// - any thread: NotifyHostOfChange, ReportParameterTouch, LearnMode, SetLearnMode (it only
+//   stores atomics), EditSetup (it blocks other writers, never the audio thread).
+#include "Units/QvlTripleBuffer.h"
+#include "model/KreltoSetup.h"
+#include "plugin/EditorLink.h"
+#include "plugin/QvlMidiCC.h"
+#include "plugin/QvlVSTParameterValues.h"
+#include "vst/VSTModule.h"
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace krelto {
+
+class TPresetReader;
+class TPresetWriter;
+class TQvlIniFile;
+
+enum TLearnMode : uint8_t {
+  lmNone = 0,
+  lmLearnCC = 1,
+  lmSetCC = 2,
+  lmLearnOctave = 3,
+};
+
+class TVSTPluginBase;
+using TEditorFormClass =
+    std::function<std::unique_ptr<IVSTEditorWindow>(TVSTPluginBase& module, void* parentWindow)>;
+
+// What the audio thread reads of the CC list: parameter indexes resolved, unknown names left out.
+struct TCCBindings {
+  static constexpr size_t kMaxBindings = 128;
+  struct TBinding {
+    int32_t ParameterIndex;
+    int32_t CC;
+  };
+  std::array<TBinding, kMaxBindings> Items{};
+  size_t Count = 0;
+};
+
+class TVSTPluginBase : public TVSTModule {
+public:
+  TVSTPluginBase();
+  ~TVSTPluginBase() override;
+
+  // Runs the creation steps (product first, then base). Called once by the entry point.
+  void Create() { VSTModuleCreate(); }
+
+  // Fields shared with the product and the editor.
+  std::string PresetName;
+  std::string DataFolder;
+  int32_t LowestOctave = 0;
+  std::unique_ptr<TMidiCCList> MidiCCList;
+  std::string LearnParameterName; // editor thread only
+  std::unique_ptr<TVSTParameterValues> ParameterValues;
+  std::string PresetsFolder;
+  std::string SettingsFileName;
+  int32_t Style = 0;
+  bool WasPlaying = false; // audio thread only
+  std::string UserGuideFileName;
+  std::string VersionText;
+  std::unique_ptr<TKreltoSetup> Setup;
+  TEditorFormClass EditorFormClass;
+
+  // Hooks, in the maker's order.
+  virtual void ApplySkin();
+  virtual void RegisterParameterValues();
+  virtual void ReadSetup(TPresetReader& reader, const std::string& versionText);
+  virtual void ReadExtraSettings(TQvlIniFile& settings);
+  virtual void WriteSetup(TPresetWriter& writer);
+  virtual void WriteExtraSettings(TQvlIniFile& settings);
+  virtual void ResetSetup();
+  virtual std::string GetParameterButtonCaption(const std::string& name, float value);
+
+  // Setup editing: hold the returned lock while changing Setup, MidiCCList or PresetName.
+  class TSetupEdit {
+  public:
+    explicit TSetupEdit(TVSTPluginBase& module);
+    ~TSetupEdit();
+    TSetupEdit(const TSetupEdit&) = delete;
+    TSetupEdit& operator=(const TSetupEdit&) = delete;
+
+  private:
+    TVSTPluginBase& FModule;
+  };
+  TSetupEdit EditSetup() { return TSetupEdit(*this); }
+
+  // Learn state.
+  TLearnMode LearnMode() const noexcept {
+    return static_cast<TLearnMode>(FLearnMode.load(std::memory_order_acquire));
+  }
+  void SetLearnMode(TLearnMode mode) noexcept;
+  // A click on a parameter control in lmLearnCC (editor thread).
+  void CaptureLearnParameter(const std::string& name);
+  // Finishes a learn that a controller completed on the audio thread (editor thread).
+  void CompletePendingLearn();
+
+  void NotifyHostOfChange();
+  void ReportParameterTouch(std::string_view parameterName);
+  void SetPresetName(const std::string& name);
+
+  IEditorLink* EditorLink() const noexcept { return FEditorLink; }
+  bool IsEditorOpen() const noexcept { return FEditorOpen.load(std::memory_order_acquire); }
+
+protected:
+  // Creation steps of the base; products override, run their own steps, then call this.
+  virtual void VSTModuleCreate();
+  // The first step of every incoming MIDI event: CC learn completion and CC mapping.
+  void ProcessControlChange(const vst::VstMidiEvent& event);
+  // Called under the setup lock when the outermost edit ends; products publish their part too.
+  virtual void PublishEngineState();
+  void OnEditIdle() override;
+  std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow) override;
+  void OnEditorOpened() override;
+  void OnEditorClosing() override;
+
+  void LoadSettings();
+
+private:
+  std::recursive_mutex FSetupLock;
+  int FEditDepth = 0;
+  TTripleBuffer<TCCBindings> FCCBindings;
+  std::atomic<uint8_t> FLearnMode{lmNone};
+  std::atomic<bool> FLearnNameCaptured{false};
+  std::atomic<int32_t> FPendingLearnCC{-1};
+  std::atomic<bool> FEditorOpen{false};
+  IEditorLink* FEditorLink = nullptr;
+};
+
+} // namespace krelto
