@@ -1,0 +1,38 @@
+#!/bin/sh
+# Builds and runs every test: the normal build, an address+undefined-behaviour sanitizer build,
+# a thread-sanitizer build of the concurrency stress tests, and a bounded fuzzing run.
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+JOBS=${KRELTO_JOBS:-$(nproc)}
+"$ROOT/scripts/install-deps.sh"
+
+stage() { printf '\n=== %s ===\n' "$1"; }
+
+stage "build and test"
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$ROOT/build" -j "$JOBS"
+ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+
+stage "address and undefined-behaviour sanitizers"
+cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DKRELTO_SANITIZE=address,undefined -DKRELTO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-asan" -j "$JOBS"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
+
+stage "thread sanitizer (concurrency stress tests)"
+cmake -S "$ROOT" -B "$ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKRELTO_SANITIZE=thread -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_GUI=OFF >/dev/null
+cmake --build "$ROOT/build-tsan" -j "$JOBS"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --test-dir "$ROOT/build-tsan" --output-on-failure -R 'Stress|Thread'
+
+if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
+  stage "fuzzing (bounded)"
+  CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_FUZZ=ON -DKRELTO_BUILD_GUI=OFF \
+    -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_TESTS=OFF >/dev/null
+  cmake --build "$ROOT/build-fuzz" -j "$JOBS"
+  "$ROOT/fuzz/run.sh" "$ROOT/build-fuzz" "${KRELTO_FUZZ_SECONDS:-60}"
+fi
+stage "all tests passed"
