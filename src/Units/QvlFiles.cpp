@@ -1,0 +1,210 @@
+#include "Units/QvlFiles.h"
+
+#include "Units/QvlCommon.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iomanip>
+#include <sstream>
+#include <system_error>
+
+namespace krelto {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFolderEnds = "/\\:";
+constexpr std::string_view kFolderSeparators = "/\\";
+constexpr char kMaskSeparator = ';';
+constexpr std::string_view kInvalidFileNameChars = "\\/:*?\"<>|";
+constexpr char kReplacement = '_';
+
+char32_t FoldAscii(char32_t C) noexcept {
+  return C >= 'A' && C <= 'Z' ? C - 'A' + 'a' : C;
+}
+
+std::u32string Decode(std::string_view S) {
+  std::u32string result;
+  for (size_t pos = 0; pos < S.size();) {
+    const TUtf8Char c = DecodeUtf8(S, pos);
+    result += FoldAscii(c.CodePoint);
+    pos += c.Size;
+  }
+  return result;
+}
+
+bool LessNoCase(const std::string& A, const std::string& B) {
+  const std::string a = LowerCaseAscii(A);
+  const std::string b = LowerCaseAscii(B);
+  return a != b ? a < b : A < B; // equal ignoring case: keep a fixed order
+}
+
+const std::locale& UserLocale() {
+  static const std::locale locale = [] {
+    try {
+      return std::locale("");
+    } catch (...) {
+      return std::locale::classic();
+    }
+  }();
+  return locale;
+}
+
+} // namespace
+
+fs::path Utf8ToPath(std::string_view Utf8Path) {
+  return fs::path(std::u8string(Utf8Path.begin(), Utf8Path.end()));
+}
+
+std::string PathToUtf8(const fs::path& Path) {
+  const std::u8string text = Path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+std::string IncludeTrailingPathDelimiter(std::string_view Path) {
+  std::string result(Path);
+  if (result.empty() || (result.back() != '/' && result.back() != PathDelim))
+    result += PathDelim;
+  return result;
+}
+
+std::string CleanFileName(std::string_view Name) {
+  std::string result(Name);
+  for (char& c : result)
+    if (kInvalidFileNameChars.find(c) != std::string_view::npos)
+      c = kReplacement;
+  return result;
+}
+
+std::string FileNameWithoutExt(std::string_view Path) {
+  const size_t folderEnd = Path.find_last_of(kFolderEnds);
+  std::string_view name = folderEnd == std::string_view::npos ? Path : Path.substr(folderEnd + 1);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos)
+    name = name.substr(0, dot);
+  return std::string(name);
+}
+
+bool IsExistingFile(std::string_view Path) {
+  if (!Path.empty() && Path.front() == '"')
+    Path.remove_prefix(1);
+  if (!Path.empty() && Path.back() == '"')
+    Path.remove_suffix(1);
+  const std::string path = TrimText(Path);
+  if (path.empty())
+    return false;
+  std::error_code ec;
+  const fs::file_status status = fs::status(Utf8ToPath(path), ec);
+  return !ec && fs::exists(status) && !fs::is_directory(status);
+}
+
+bool MatchesMask(std::string_view Name, std::string_view Mask) noexcept {
+  try {
+    const std::u32string name = Decode(Name);
+    const std::u32string mask = Decode(Mask);
+    // Greedy match with one backtrack point: the last "*" seen.
+    size_t n = 0, m = 0;
+    size_t starMask = std::u32string::npos, starName = 0;
+    while (n < name.size()) {
+      if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+        ++n;
+        ++m;
+      } else if (m < mask.size() && mask[m] == U'*') {
+        starMask = m++;
+        starName = n;
+      } else if (starMask != std::u32string::npos) {
+        m = starMask + 1;
+        n = ++starName;
+      } else {
+        return false;
+      }
+    }
+    while (m < mask.size() && mask[m] == U'*')
+      ++m;
+    return m == mask.size();
+  } catch (...) {
+    return false; // out of memory while decoding
+  }
+}
+
+bool ListFiles(std::string_view FileSpec, std::vector<std::string>& List) {
+  const size_t folderEnd = FileSpec.find_last_of(kFolderSeparators);
+  const std::string folder =
+      folderEnd == std::string_view::npos ? "." : std::string(FileSpec.substr(0, folderEnd + 1));
+  std::string_view masks =
+      folderEnd == std::string_view::npos ? FileSpec : FileSpec.substr(folderEnd + 1);
+  bool lastMaskListed = false;
+  while (true) {
+    const size_t end = masks.find(kMaskSeparator);
+    const std::string mask = TrimText(masks.substr(0, end));
+    bool listed = false;
+    std::error_code ec;
+    fs::directory_iterator it(Utf8ToPath(folder), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      const std::string name = PathToUtf8(it->path().filename());
+      if (name.empty() || name.front() == '.' || !MatchesMask(name, mask))
+        continue;
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError))
+        continue;
+      List.push_back(name);
+      listed = true;
+    }
+    std::sort(List.begin(), List.end(), LessNoCase);
+    lastMaskListed = listed && !ec;
+    if (end == std::string_view::npos)
+      break;
+    masks.remove_prefix(end + 1);
+  }
+  return lastMaskListed;
+}
+
+std::optional<TFileTime> GetFileDate(std::string_view FileName) {
+  std::error_code ec;
+  const fs::file_time_type written = fs::last_write_time(Utf8ToPath(FileName), ec);
+  if (ec)
+    return std::nullopt;
+  return std::chrono::time_point_cast<TFileTime::duration>(
+      std::chrono::file_clock::to_sys(written));
+}
+
+std::string FormatShortDate(TFileTime Time, const std::locale& Locale) {
+  const std::time_t time = std::chrono::system_clock::to_time_t(Time);
+  std::tm local{};
+#ifdef _WIN32
+  if (localtime_s(&local, &time) != 0)
+    return {};
+#else
+  if (localtime_r(&time, &local) == nullptr)
+    return {};
+#endif
+  std::ostringstream out;
+  out.imbue(Locale);
+  out << std::put_time(&local, "%x");
+  return out.str();
+}
+
+std::string GetFileDateText(std::string_view FileName) {
+  const std::optional<TFileTime> date = GetFileDate(FileName);
+  return date ? FormatShortDate(*date, UserLocale()) : std::string();
+}
+
+bool DeleteFile(std::string_view FileName) {
+  std::error_code ec;
+  const fs::path path = Utf8ToPath(FileName);
+  if (FileName.empty() || fs::is_directory(fs::symlink_status(path, ec)) || ec)
+    return false;
+  return fs::remove(path, ec) && !ec;
+}
+
+bool ForceDirectories(std::string_view Folder) {
+  if (Folder.empty())
+    return false;
+  std::error_code ec;
+  const fs::path path = Utf8ToPath(Folder);
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+} // namespace krelto

@@ -1,0 +1,68 @@
+#pragma once
+// File and folder helpers. Paths are UTF-8 std::string (see QvlCommon.h); they are turned into
+// native paths here, so Windows builds get wide-character file names.
+//
+// Name parsing accepts both separators and the drive colon on every platform: preset names are
+// cleaned of "/", "\" and ":" before they become file names, so treating all three as folder
+// ends is safe on Linux too, and paths written on Windows still parse.
+//
+// Thread rules: any thread but the audio thread (they touch the file system and allocate).
+// Absence is reported as false, std::nullopt or an empty text; nothing here throws.
+#include <chrono>
+#include <filesystem>
+#include <locale>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// windows.h turns DeleteFile into DeleteFileW; ours lives in namespace krelto and keeps its name.
+#if defined(_WIN32) && defined(DeleteFile)
+#undef DeleteFile
+#endif
+
+namespace krelto {
+
+#ifdef _WIN32
+inline constexpr char PathDelim = '\\';
+#else
+inline constexpr char PathDelim = '/';
+#endif
+
+std::filesystem::path Utf8ToPath(std::string_view Utf8Path);
+std::string PathToUtf8(const std::filesystem::path& Path);
+
+// Appends PathDelim unless Path already ends with "/" or PathDelim.
+std::string IncludeTrailingPathDelimiter(std::string_view Path);
+
+// Each of \ / : * ? " < > | becomes "_"; nothing else changes (blanks and dots included).
+std::string CleanFileName(std::string_view Name);
+// The part after the last "/", "\" or ":", without its last "." and what follows.
+std::string FileNameWithoutExt(std::string_view Path);
+
+// Path may be wrapped in double quotes and blanks. False for folders and for missing entries.
+bool IsExistingFile(std::string_view Path);
+
+// FileSpec is a folder followed by masks separated by ";" ("/x/Presets/*.quorvel4p;*.txt").
+// Masks know "*" and "?" and compare ASCII letters without case, as the file systems the
+// presets come from do. Only regular files are listed, hidden (dot) files are not; names
+// without folder are appended to List, which is then sorted case-insensitively after each
+// mask. True when the last mask listed at least one file.
+bool ListFiles(std::string_view FileSpec, std::vector<std::string>& List);
+// Exposed for the tests and for callers that filter names themselves.
+bool MatchesMask(std::string_view Name, std::string_view Mask) noexcept;
+
+using TFileTime = std::chrono::system_clock::time_point;
+// Last-write time of the entry at FileName; std::nullopt when there is none.
+std::optional<TFileTime> GetFileDate(std::string_view FileName);
+// The short date of the user's locale (strftime "%x"); empty when the file does not exist.
+std::string GetFileDateText(std::string_view FileName);
+// Formats Time as a local-time short date in the given locale's "%x" form.
+std::string FormatShortDate(TFileTime Time, const std::locale& Locale);
+
+// True when a file was deleted. Folders are not deleted.
+bool DeleteFile(std::string_view FileName);
+// Creates the folder and every missing parent; true when the folder exists afterwards.
+bool ForceDirectories(std::string_view Folder);
+
+} // namespace krelto

@@ -1,0 +1,222 @@
+#pragma once
+// The chord setup: what every trigger key plays, where triggers act, the octave transpositions,
+// the timing and velocity of the five chord-note positions, and the editor choices that travel
+// with presets.
+//
+// Thread rules:
+// - The six TNoteSetupItem fields and the three TNoteSetup flags are relaxed atomics: automation
+//   and MIDI controllers write them from any thread and the engine reads them live, one field
+//   at a time.
+// - Everything else (triggers, chords, ranges, transpositions, FollowTriggerNotes, texts) is
+//   written by one thread at a time under the module's setup lock. The plugin layer owns that
+//   lock; the model takes none. The audio thread never reads these fields here: it reads a
+//   TSetupSnapshot (SetupSnapshot.h) captured under the lock, so it never sees a half-edited
+//   chord.
+// - The free mapping functions below are pure and may be called from any thread.
+#include "Units/QvlAtomic.h"
+#include "model/QvlMidi.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krelto {
+
+inline constexpr int32_t kNotePositionCount = 5;
+inline constexpr int32_t kMinNotePosition = 0;
+inline constexpr int32_t kMaxNotePosition = kNotePositionCount - 1;
+// Position that AddNote falls back to once the first four are taken.
+inline constexpr int32_t kLastAutoPosition = kMaxNotePosition;
+inline constexpr int32_t kTriggerCount = kNotesPerOctave;
+inline constexpr int32_t kUnassignedRoot = -1;
+inline constexpr int32_t kNoOutputNote = -1;
+inline constexpr int32_t kNoIndex = -1;
+inline constexpr int kMaxChordIDLength = 6; // UTF-16 units
+inline constexpr int32_t kDefaultOctaveRangeFrom = 0;
+inline constexpr int32_t kDefaultOctaveRangeTo = 10;
+inline constexpr int32_t kNoScaleTemplate = -1;
+
+// The RootNote of each trigger, indexed by pitch class; kUnassignedRoot where none.
+using TRootNotes = std::array<int32_t, kTriggerCount>;
+
+// 0, 12 (the lowest assigned trigger below has a higher root, so this one is lifted an octave
+// to keep the roots rising), or kUnassignedRoot when the trigger of TriggerNote has no root.
+// Notes below 0 have no trigger.
+int32_t OctaveOffsetOfRoots(const TRootNotes& Roots, int32_t TriggerNote) noexcept;
+// Pass-through mapping: Note itself when not following the triggers, else the root of its
+// trigger in the note's octave (plus the octave offset), or kNoOutputNote for an unassigned one.
+int32_t MapNoteThroughRoots(const TRootNotes& Roots, bool FollowTriggerNotes,
+                            int32_t Note) noexcept;
+// The note a chord note (semitone offset from the C of the trigger's octave) sounds as. A
+// trigger with a root and no chord notes plays its RootNote as the single offset.
+constexpr int32_t ChordOutputNote(int32_t TriggerNote, int32_t OctaveOffset, int32_t ChordNote,
+                                  int32_t TransposeOctave) noexcept {
+  return kNotesPerOctave * (TriggerNote / kNotesPerOctave) + OctaveOffset + ChordNote +
+         kNotesPerOctave * TransposeOctave;
+}
+
+// Timing (ms) and velocity shaping (percent) of one chord-note position.
+class TNoteSetupItem {
+ public:
+  TRelaxed<int32_t> EndDelay;
+  TRelaxed<int32_t> EndRandom;
+  TRelaxed<int32_t> StartDelay;
+  TRelaxed<int32_t> StartRandom;
+  TRelaxed<int32_t> VelocityScale;
+  TRelaxed<int32_t> VelocityRandom;
+
+  void Reset() noexcept;
+  bool IsActive() const noexcept;
+};
+
+class TNoteSetup {
+ public:
+  TRelaxed<bool> RandomNoteAssignment;
+  TRelaxed<bool> RelativeTiming;
+  TRelaxed<bool> SameRandomVelocity;
+
+  static constexpr int32_t Count() noexcept { return kNotePositionCount; }
+  // Position must be 0..4.
+  TNoteSetupItem& operator[](int32_t Position) noexcept {
+    return FItems[static_cast<size_t>(Position)];
+  }
+  const TNoteSetupItem& operator[](int32_t Position) const noexcept {
+    return FItems[static_cast<size_t>(Position)];
+  }
+  auto begin() noexcept { return FItems.begin(); }
+  auto end() noexcept { return FItems.end(); }
+  auto begin() const noexcept { return FItems.begin(); }
+  auto end() const noexcept { return FItems.end(); }
+
+  void Reset() noexcept;
+
+ private:
+  std::array<TNoteSetupItem, kNotePositionCount> FItems;
+};
+
+class TChordNote {
+ public:
+  TChordNote() = default;
+  TChordNote(int32_t ANote, int32_t APosition) noexcept : Note(ANote) {
+    SetNotePosition(APosition);
+  }
+
+  // Semitones above the C of the trigger key's octave; the editor keeps it within -24..35.
+  int32_t Note = 0;
+
+  int32_t NotePosition() const noexcept { return FNotePosition; }
+  // Clamped to 0..4: every position indexes the five NoteSetup items.
+  void SetNotePosition(int32_t Value) noexcept;
+  void Assign(const TChordNote& Source) noexcept { *this = Source; }
+
+  bool operator==(const TChordNote&) const = default;
+
+ private:
+  int32_t FNotePosition = kMinNotePosition;
+};
+
+// The notes of one chord, in the order they are played and stored. The collection keeps no
+// pointer to its trigger: nothing needs to find the trigger from its chord, and a plain value
+// type copies safely. References returned by AddNote and Append stay valid until the next
+// change of the collection.
+class TChordNotes {
+ public:
+  int32_t Count() const noexcept { return static_cast<int32_t>(FItems.size()); }
+  TChordNote& operator[](int32_t Index) { return FItems.at(static_cast<size_t>(Index)); }
+  const TChordNote& operator[](int32_t Index) const {
+    return FItems.at(static_cast<size_t>(Index));
+  }
+  auto begin() noexcept { return FItems.begin(); }
+  auto end() noexcept { return FItems.end(); }
+  auto begin() const noexcept { return FItems.begin(); }
+  auto end() const noexcept { return FItems.end(); }
+
+  void Clear() noexcept { FItems.clear(); }
+  int32_t IndexOfNote(int32_t Note) const noexcept;
+  int32_t IndexOfPosition(int32_t Position) const noexcept;
+  // The first of positions 0..3 that no note uses; 4 when all four are used, even if 4 is too.
+  int32_t FirstFreePosition() const noexcept;
+  // The existing note unchanged, or a new note at position 0 (FirstFreePosition with
+  // AutoPosition).
+  TChordNote& AddNote(int32_t Note, bool AutoPosition);
+  // Appends without looking for duplicates, as stored chords are read back.
+  TChordNote& Append(int32_t Note, int32_t Position);
+  bool RemoveNote(int32_t Note);
+  void Delete(int32_t Index);
+  void Assign(const TChordNotes& Source) { FItems = Source.FItems; }
+
+  bool operator==(const TChordNotes&) const = default;
+
+ private:
+  std::vector<TChordNote> FItems;
+};
+
+class TTriggerItem {
+ public:
+  // Pitch class 0..11 of the chord's root; kUnassignedRoot: the trigger plays nothing.
+  int32_t RootNote = kUnassignedRoot;
+  TChordNotes ChordNotes;
+
+  const std::string& ChordID() const noexcept { return FChordID; }
+  // Trims blanks and keeps at most six characters.
+  void SetChordID(std::string_view Text);
+  void Clear() noexcept;
+
+ private:
+  std::string FChordID;
+};
+
+class TTriggers {
+ public:
+  // The trigger the editor is working on, 0..11.
+  int32_t SelectedIndex = 0;
+
+  static constexpr int32_t Count() noexcept { return kTriggerCount; }
+  // Index must be 0..11 (a pitch class).
+  TTriggerItem& operator[](int32_t Index) noexcept { return FItems[static_cast<size_t>(Index)]; }
+  const TTriggerItem& operator[](int32_t Index) const noexcept {
+    return FItems[static_cast<size_t>(Index)];
+  }
+  auto begin() noexcept { return FItems.begin(); }
+  auto end() noexcept { return FItems.end(); }
+  auto begin() const noexcept { return FItems.begin(); }
+  auto end() const noexcept { return FItems.end(); }
+
+  // Throws std::out_of_range when SelectedIndex is not 0..11.
+  TTriggerItem& Selected() { return FItems.at(static_cast<size_t>(SelectedIndex)); }
+  const TTriggerItem& Selected() const { return FItems.at(static_cast<size_t>(SelectedIndex)); }
+  // With defaults the white keys play their own pitch class; the black keys stay unassigned.
+  void Reset(bool WithDefaults) noexcept;
+  TRootNotes RootNotes() const noexcept;
+
+ private:
+  std::array<TTriggerItem, kTriggerCount> FItems;
+};
+
+class TKreltoSetup {
+ public:
+  TKreltoSetup() { Reset(); }
+
+  bool ShowTimingVelocity = false;
+  bool EasyMode = true;
+  bool FollowTriggerNotes = true;
+  TNoteSetup NoteSetup;
+  // Raw octaves (note / 12) in which notes act as triggers.
+  int32_t OctaveRangeFrom = kDefaultOctaveRangeFrom;
+  int32_t OctaveRangeTo = kDefaultOctaveRangeTo;
+  std::string ScaleTemplateName;
+  int32_t ScaleTemplateIndex = kNoScaleTemplate;
+  int32_t Tonic = 0;
+  int32_t TransposeOctave = 0;
+  int32_t TransposeOctaveAbove = 0;
+  int32_t TransposeOctaveBelow = 0;
+  TTriggers Triggers;
+
+  void Reset() noexcept;
+  int32_t MapNote(int32_t Note) const noexcept;
+  int32_t OctaveOffset(int32_t TriggerNote) const noexcept;
+};
+
+} // namespace krelto

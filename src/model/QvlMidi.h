@@ -1,0 +1,45 @@
+#pragma once
+// Splitting MIDI note numbers into pitch class and octave, and naming them.
+//
+// The engine compares raw octaves (note / 12, 0..10); only texts shown to users are shifted by
+// MidiLowestOctave, the octave number of note 0 chosen in the settings.
+//
+// Thread rules: any thread. MidiLowestOctave is one atomic shared by every plugin instance in
+// the process; the settings code sets it, note naming reads it. NoteText builds a string, so it
+// is not for the audio thread.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace krelto {
+
+inline constexpr int32_t kNotesPerOctave = 12;
+inline constexpr int32_t kMidiNoteCount = 128;
+inline constexpr int32_t kMinMidiNote = 0;
+inline constexpr int32_t kMaxMidiNote = kMidiNoteCount - 1;
+
+inline constexpr std::array<std::string_view, kNotesPerOctave> kNoteNames = {
+    "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+// 0 until the settings are loaded, so that displayed octaves equal raw octaves until then.
+extern std::atomic<int8_t> MidiLowestOctave;
+int8_t GetMidiLowestOctave() noexcept;
+void SetMidiLowestOctave(int8_t Value) noexcept;
+
+// Note mod 12 with the sign of Note (truncating), 0..11 for MIDI notes.
+constexpr int32_t NoteInOctave(int32_t Note) noexcept {
+  return Note % kNotesPerOctave;
+}
+
+// Negative notes are named by their musical pitch class (-1 is "B"), never outside the table.
+std::string_view NoteName(int32_t Note) noexcept;
+
+// Raw: Note / 12 (truncating). Otherwise shifted by MidiLowestOctave.
+int32_t NoteOctave(int32_t Note, bool Raw) noexcept;
+
+// NoteName followed by the displayed octave, negatives with U+2212: "C3", "C\u22122".
+std::string NoteText(int32_t Note);
+
+} // namespace krelto
