@@ -2,7 +2,8 @@
 // Text encodings. The whole program keeps text as UTF-8 in std::string; the places where
 // lengths and positions are counted as the user-visible format counts them (UTF-16 code units:
 // chord IDs, padding widths, 1-based character positions) go through the helpers below.
-// Preset files written by older versions hold Windows-1252 bytes, hence the code page helpers.
+// Preset texts and the host's parameter displays are 8-bit Windows-1252, hence the code page
+// helpers.
 //
 // Malformed UTF-8 is never rejected: every byte that does not start a valid sequence reads as
 // U+FFFD and counts as one code point, so lengths and cuts stay defined for any input.
