@@ -3,6 +3,8 @@
 #include "Units/QvlCommon.h"
 #include "model/QvlMidiNoteList.h"
 
+#include <cstdio>
+
 namespace krelto {
 
 TEditorFormClass TVSTPlugin::DefaultEditorFormClass;
@@ -240,6 +242,21 @@ void TVSTPlugin::OnEditorOpened() {
   }
   FFeedOverflow = false;
   TVSTPluginBase::OnEditorOpened();
+}
+
+vst::AEffect* CreatePluginEffect(vst::AudioMasterCallback audioMaster) noexcept {
+  try {
+    auto module = std::make_unique<TVSTPlugin>();
+    module->Create();
+    // The callback arrives after creation, so notices sent while creating reach no host.
+    module->SetAudioMaster(audioMaster);
+    return module.release()->Effect(); // the host owns it now; effClose frees it
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Krelto: could not create the plugin: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "Krelto: could not create the plugin\n");
+  }
+  return nullptr;
 }
 
 } // namespace krelto

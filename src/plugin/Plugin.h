@@ -135,4 +135,8 @@ private:
   TSpscQueue<TPreviewItem, kPreviewCapacity> FPreviews;
 };
 
+// Creates a module for a host the way the library's entry point does: the module is complete
+// before it receives the host callback. Null (and a line on stderr) when creation fails.
+vst::AEffect* CreatePluginEffect(vst::AudioMasterCallback audioMaster) noexcept;
+
 } // namespace krelto

@@ -37,10 +37,9 @@ TPluginLibrary& TPluginLibrary::Default() {
   return library;
 }
 
-TTestPlugin::TTestPlugin(TPluginLibrary& library, VstIntPtr hostVersion)
-    : FHostVersion(hostVersion) {
+TTestPlugin::TTestPlugin(TEntry entry, VstIntPtr hostVersion) : FHostVersion(hostVersion) {
   GCreating = this;
-  FEffect = library.Entry(&TTestPlugin::Callback);
+  FEffect = entry(&TTestPlugin::Callback);
   GCreating = nullptr;
   if (FEffect) {
     FEffect->resvd1 = reinterpret_cast<VstIntPtr>(this);

@@ -52,8 +52,12 @@ private:
 
 class TTestPlugin {
 public:
+  using TEntry = vst::AEffect* (*)(vst::AudioMasterCallback);
   explicit TTestPlugin(TPluginLibrary& library = TPluginLibrary::Default(),
-                       vst::VstIntPtr hostVersion = vst::kVstVersion);
+                       vst::VstIntPtr hostVersion = vst::kVstVersion)
+      : TTestPlugin(library.Entry, hostVersion) {}
+  // Any entry point: the library's, or an in-process one for tests that reach into the module.
+  explicit TTestPlugin(TEntry entry, vst::VstIntPtr hostVersion = vst::kVstVersion);
   ~TTestPlugin();
   TTestPlugin(const TTestPlugin&) = delete;
   TTestPlugin& operator=(const TTestPlugin&) = delete;
