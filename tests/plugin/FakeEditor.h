@@ -1,0 +1,44 @@
+#pragma once
+// An editor window with no window: records what the module tells its editor.
+#include "model/QvlMidi.h"
+#include "model/QvlMidiNoteList.h"
+#include "plugin/EditorLink.h"
+#include "vst/VSTEditor.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace krelto::testing {
+
+class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
+public:
+  TFakeEditor() { Notes.AllowDuplicates = true; }
+  int Width() const override { return 936; }
+  int Height() const override { return 508; }
+  void Idle() override { ++Idles; }
+
+  TMidiNoteList& SoundingNotes() override { return Notes; }
+  bool PressTriggerKey(int32_t note) override {
+    return PressedKeys.insert(NoteInOctave(note)).second;
+  }
+  bool ReleaseTriggerKey(int32_t note) override { return PressedKeys.erase(NoteInOctave(note)); }
+  void ShowInfo(const std::string& text) override {
+    Info.push_back(text.empty() ? Notes.DescribeNotes() : text);
+  }
+  void SetLearnedOctave(int32_t octave) override { LearnedOctaves.push_back(octave); }
+  void UpdateHighlightedKeys() override { LitKeys = PressedKeys; }
+  void UpdateControls() override { ++ControlUpdates; }
+  void UpdateHeading() override { ++HeadingUpdates; }
+
+  TMidiNoteList Notes;
+  std::set<int> PressedKeys;
+  std::set<int> LitKeys;
+  std::vector<std::string> Info;
+  std::vector<int> LearnedOctaves;
+  int Idles = 0;
+  int ControlUpdates = 0;
+  int HeadingUpdates = 0;
+};
+
+} // namespace krelto::testing
