@@ -153,14 +153,18 @@ void TVSTPluginBase::SetPresetName(const std::string& name) {
   if (name == PresetName)
     return;
   PresetName = name;
-  RequestEditorUpdate(); // the heading follows at the next editor idle, on the editor's thread
+  // The heading follows at the next editor idle, on the editor's thread: a load may run on a
+  // host thread.
+  FHeadingChanged.store(true, std::memory_order_release);
+  RequestEditorUpdate();
 }
 
 void TVSTPluginBase::OnEditIdle() {
   CompletePendingLearn();
   if (FEditorLink) {
     FEditorLink->UpdateControls();
-    FEditorLink->UpdateHeading();
+    if (FHeadingChanged.exchange(false, std::memory_order_acq_rel))
+      FEditorLink->UpdateHeading();
   }
 }
 
@@ -174,6 +178,7 @@ std::unique_ptr<IVSTEditorWindow> TVSTPluginBase::CreateEditorWindow(void* paren
 }
 
 void TVSTPluginBase::OnEditorOpened() {
+  FHeadingChanged.store(false, std::memory_order_release); // a new window reads the name itself
   FEditorOpen.store(true, std::memory_order_release);
   RequestEditorUpdate();
 }

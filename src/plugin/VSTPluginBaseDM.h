@@ -141,6 +141,7 @@ private:
   std::atomic<bool> FLearnNameCaptured{false};
   std::atomic<int32_t> FPendingLearnCC{-1};
   std::atomic<bool> FEditorOpen{false};
+  std::atomic<bool> FHeadingChanged{false};
   IEditorLink* FEditorLink = nullptr;
 };
 
