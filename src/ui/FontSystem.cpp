@@ -69,7 +69,7 @@ TFontSystem::TShaped TFontSystem::Shape(const TFont& font, const std::string& te
   pango_font_description_free(desc);
   if (wrapWidth > 0) {
     pango_layout_set_width(layout, wrapWidth * PANGO_SCALE);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR); // words longer than a line still break
     pango_layout_set_alignment(layout, align == THorzAlign::Center  ? PANGO_ALIGN_CENTER
                                        : align == THorzAlign::Right ? PANGO_ALIGN_RIGHT
                                                                     : PANGO_ALIGN_LEFT);

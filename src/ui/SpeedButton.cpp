@@ -64,11 +64,14 @@ void TSpeedButton::OpenDropDown() {
   // Repaint the button when its menu closes; the owner's own close handler still runs.
   auto previous = menu->OnClose;
   menu->OnClose = [ref = Ref(), previous](TPopupMenu& m) {
-    m.OnClose = previous;
-    if (TControl* c = ref.Get())
+    // Restoring the handler destroys this closure, so take what it holds first.
+    const TControlRef self = ref;
+    const auto restored = previous;
+    m.OnClose = restored;
+    if (TControl* c = self.Get())
       c->Invalidate();
-    if (previous)
-      previous(m);
+    if (restored)
+      restored(m);
   };
   menu->PopupBelow(*Form(), FormRect());
   Invalidate();
