@@ -43,9 +43,11 @@ struct TQuietHost {
 };
 
 TEST(AudioThread, NoAllocationWhilePlayingChords) {
-  GCounting = true; // the counter itself must see an allocation
-  delete new int(1);
+  static int* volatile sink = nullptr; // volatile: the compiler may not elide the allocation
+  GCounting = true;                      // the counter itself must see an allocation
+  sink = new int(1);
   GCounting = false;
+  delete sink;
   ASSERT_EQ(GAllocations, 1);
   AEffect* effect = CreatePluginEffect(&TQuietHost::Callback);
   ASSERT_NE(effect, nullptr);
