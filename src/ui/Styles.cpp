@@ -72,7 +72,7 @@ constexpr TStyle kLuna{
 constexpr TStyle kSmokeyQuartz{
     kStyleSmokeyQuartz,
     true,
-    {RgbHex(0x8A8094), RgbHex(0x2E2933), RgbHex(0xEDEAF0), RgbHex(0xECE8EF), RgbHex(0xD9D2DF),
+    {RgbHex(0x7A6F86), RgbHex(0x2E2933), RgbHex(0xEDEAF0), RgbHex(0xE8E2EC), RgbHex(0xD8CEE0),
      RgbHex(0xA89CB3), RgbHex(0xA99EB4), RgbHex(0xF4F1F6), RgbHex(0xF8E4DA), RgbHex(0xF28A60),
      RgbHex(0xE3DEE7), RgbHex(0xA99EB4), RgbHex(0x333333), RgbHex(0x2E2933), RgbHex(0xFFFFFF),
      RgbHex(0xA49BAD), RgbHex(0xE0764A), RgbHex(0xF7F5F9), RgbHex(0x939393), RgbHex(0x333333),
