@@ -1,0 +1,43 @@
+#pragma once
+// The editor window on Linux: a child window of the host's window on its own X display
+// connection, fixed at the form's size. All X work happens in Idle, which drains pending events
+// without blocking, runs the form's timers and deferred work, and repaints at most once.
+// XInitThreads is never called; nothing else may use this connection.
+//
+// Thread rules: editor thread only. Create, idle and destroy on the thread the host uses for
+// effEditOpen, effEditIdle and effEditClose.
+#include "ui/Form.h"
+#include "vst/VSTEditor.h"
+
+#include <memory>
+
+namespace krelto {
+
+class TX11Window : public IVSTEditorWindow {
+ public:
+  // Throws std::runtime_error when the display cannot be opened. displayName nullptr: $DISPLAY.
+  TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form,
+             const char* displayName = nullptr);
+  ~TX11Window() override;
+  TX11Window(const TX11Window&) = delete;
+  TX11Window& operator=(const TX11Window&) = delete;
+
+  int Width() const override;
+  int Height() const override;
+  void Idle() override;
+
+  TForm& Form();
+  unsigned long WindowId() const;
+
+  static constexpr int kDoubleClickMs = 500;
+  static constexpr int kDoubleClickDistance = 4;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// A window showing the demo form of every standard control.
+std::unique_ptr<IVSTEditorWindow> CreateDemoEditorWindow(unsigned long parentWindowId);
+
+} // namespace krelto

@@ -1,0 +1,246 @@
+// End to end on a real X server: our own Xvfb, a parent window standing in for the host's, the
+// editor window embedded in it, input through XTest, and the window's pixels read back.
+#include "Snapshot.h"
+#include "ui/CheckBox.h"
+#include "ui/DemoForm.h"
+#include "ui/Edit.h"
+#include "ui/X11Window.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace krelto {
+namespace {
+
+constexpr int kFirstDisplay = 90;
+constexpr int kLastDisplay = 120;
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+constexpr auto kEventTimeout = std::chrono::seconds(3);
+constexpr int kParentWidth = 800;
+constexpr int kParentHeight = 600;
+constexpr int kOpenCloseRounds = 50;
+
+// Starts Xvfb on the first free display of :90..:120 and stops that process (by pid) at the end.
+class TXvfb {
+ public:
+  bool Start() {
+    for (int n = kFirstDisplay; n <= kLastDisplay; ++n) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+          std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        continue;
+      const std::string name = ":" + std::to_string(n);
+      FPid = fork();
+      if (FPid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+      while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(FPid, &status, WNOHANG) == FPid) {
+          FPid = -1; // this number was taken after all; try the next
+          break;
+        }
+        if (Display* d = XOpenDisplay(name.c_str())) {
+          XCloseDisplay(d);
+          Name = name;
+          return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      Stop();
+    }
+    return false;
+  }
+  void Stop() {
+    if (FPid > 0) {
+      kill(FPid, SIGTERM);
+      waitpid(FPid, nullptr, 0);
+    }
+    FPid = -1;
+  }
+  ~TXvfb() { Stop(); }
+  std::string Name;
+
+ private:
+  pid_t FPid = -1;
+};
+
+template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>& match) {
+  if (auto* t = dynamic_cast<T*>(&root); t && match(*t))
+    return t;
+  for (auto& c : root.Children())
+    if (T* found = FindControl<T>(*c, match))
+      return found;
+  return nullptr;
+}
+
+class X11Embed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Server = new TXvfb();
+    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started on :90..:120";
+    setenv("DISPLAY", Server->Name.c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete Server;
+    Server = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_NE(Server, nullptr);
+    Host = XOpenDisplay(Server->Name.c_str());
+    ASSERT_NE(Host, nullptr);
+    Parent = XCreateSimpleWindow(Host, DefaultRootWindow(Host), 0, 0, kParentWidth, kParentHeight,
+                                 0, 0, 0);
+    XMapWindow(Host, Parent);
+    XSync(Host, False);
+  }
+  void TearDown() override {
+    if (Host) {
+      XDestroyWindow(Host, Parent);
+      XCloseDisplay(Host);
+    }
+  }
+  // Idles the editor until the condition holds or time runs out.
+  static bool IdleUntil(IVSTEditorWindow& w, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kEventTimeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      w.Idle();
+      if (done())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+  }
+  // Clicks at a position of the parent window, which sits at the root's origin.
+  void ClickAt(TPoint p) {
+    XTestFakeMotionEvent(Host, DefaultScreen(Host), p.X, p.Y, CurrentTime);
+    XTestFakeButtonEvent(Host, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(Host, Button1, False, CurrentTime);
+    XSync(Host, False);
+  }
+  void PressKey(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(Host, sym);
+    XTestFakeKeyEvent(Host, code, True, CurrentTime);
+    XTestFakeKeyEvent(Host, code, False, CurrentTime);
+    XSync(Host, False);
+  }
+  TImage Capture(Window w, int width, int height) {
+    XImage* image = XGetImage(Host, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    TImage out(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        out.SetPixel(x, y, Rgb(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)));
+      }
+    XDestroyImage(image);
+    return out;
+  }
+
+  static TXvfb* Server;
+  Display* Host = nullptr;
+  Window Parent = 0;
+};
+
+TXvfb* X11Embed::Server = nullptr;
+
+TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
+  TX11Window editor(Parent, CreateDemoForm());
+  EXPECT_EQ(editor.Width(), kDemoFormWidth);
+  EXPECT_EQ(editor.Height(), kDemoFormHeight);
+  auto* box =
+      FindControl<TCheckBox>(editor.Form(), [](TCheckBox& c) { return !c.Caption().empty(); });
+  auto* edit = FindControl<TEdit>(editor.Form(), [](TEdit&) { return true; });
+  ASSERT_TRUE(box && edit);
+  ASSERT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
+
+  const TPoint boxPos = box->ClientToForm({8, box->Height() / 2});
+  ClickAt(boxPos);
+  EXPECT_TRUE(IdleUntil(editor, [&] { return box->Checked(); }));
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(Host, &focus, &revert);
+  EXPECT_EQ(focus, Window(editor.WindowId()));
+
+  ClickAt(edit->ClientToForm({edit->Width() - 3, edit->Height() / 2}));
+  PressKey(XK_q);
+  EXPECT_TRUE(IdleUntil(editor, [&] { return edit->Text() == "Am7 add9q"; })) << edit->Text();
+  editor.Idle();
+
+  const TImage shown = Capture(Window(editor.WindowId()), editor.Width(), editor.Height());
+  SavePng(shown, (test::SnapshotDir() / "x11_demo.png").string());
+  const TImage expected = test::RenderForm(editor.Form());
+  int different = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) {
+      const TColor a = shown.Pixel(x, y), b = expected.Pixel(x, y);
+      different += a.R != b.R || a.G != b.G || a.B != b.B;
+    }
+  EXPECT_EQ(different, 0);
+}
+
+TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {
+  for (int round = 0; round < kOpenCloseRounds; ++round) {
+    auto editor = CreateDemoEditorWindow(Parent);
+    editor->Idle();
+    if (round % 2 == 1) {
+      TForm& form = static_cast<TX11Window&>(*editor).Form();
+      form.HandleMouseDown({19, 21}, TMouseButton::Left); // the menu button
+      ASSERT_NE(form.TopOverlay(), nullptr);
+      editor->Idle();
+    }
+  }
+  // The parent holds no leftover children of ours.
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XSync(Host, False);
+  XQueryTree(Host, Parent, &root, &parent, &children, &count);
+  if (children)
+    XFree(children);
+  EXPECT_EQ(count, 0u);
+}
+
+TEST_F(X11Embed, TwoEditorsAtOnceEachGetTheirOwnInput) {
+  Window second = XCreateSimpleWindow(Host, Parent, 0, kDemoFormHeight + 4, kDemoFormWidth,
+                                      kDemoFormHeight / 2, 0, 0, 0);
+  XMapWindow(Host, second);
+  XSync(Host, False);
+  TX11Window a(Parent, CreateDemoForm());
+  TX11Window b(second, CreateDemoForm());
+  auto findBox = [](TX11Window& w) {
+    return FindControl<TCheckBox>(w.Form(), [](TCheckBox& c) { return !c.Caption().empty(); });
+  };
+  TCheckBox* boxA = findBox(a);
+  TCheckBox* boxB = findBox(b);
+  a.Idle();
+  b.Idle();
+  const TPoint p = boxB->ClientToForm({8, boxB->Height() / 2});
+  ClickAt({p.X, p.Y + kDemoFormHeight + 4});
+  auto both = [&] {
+    a.Idle();
+    return boxB->Checked();
+  };
+  EXPECT_TRUE(IdleUntil(b, both));
+  EXPECT_FALSE(boxA->Checked());
+  XDestroyWindow(Host, second);
+}
+
+} // namespace
+} // namespace krelto
