@@ -34,6 +34,8 @@ constexpr int kParentHeight = 600;
 constexpr int kOpenCloseRounds = 50;
 
 // Starts Xvfb on the first free display of :90..:120 and stops that process (by pid) at the end.
+// -noreset: without it the server resets whenever its last client leaves, refusing connections
+// for a moment.
 class TXvfb {
  public:
   bool Start() {
@@ -47,8 +49,8 @@ class TXvfb {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
         dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-               static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
+               "1024x768x24", static_cast<char*>(nullptr));
         _exit(127);
       }
       const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
