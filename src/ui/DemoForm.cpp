@@ -76,9 +76,10 @@ class TDemoForm : public TForm {
       ShowMessageBox(this, Caption + " v1.00\r\rBuild date: 12/12/2026", "About",
                      TMsgDlgType::Information, {TMsgDlgBtn::OK});
     });
-    FMainMenu.OnPopup = [this](TPopupMenu& m) {
+    FMainMenu.OnPopup = [](TPopupMenu& m) {
+      const auto names = StyleNames();
       for (auto& item : m.Items()[7].Items())
-        item->Checked = item->Caption == "Carbon";
+        item->Checked = names[size_t(item->Tag)] == ActiveStyle().Name;
     };
     for (const char* scale : {"Major", "Natural Minor", "Harmonic Minor", "Dorian", "Mixolydian"})
       FScaleMenu.Items().Add(scale, 0,
