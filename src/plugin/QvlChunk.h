@@ -47,7 +47,8 @@ class TQvlChunk {
   void LoadFromStream(std::span<const uint8_t> data);
 
   void LoadFromFile(const std::filesystem::path& path);
-  // Creates or overwrites the file.
+  // Creates or replaces the file. The bytes are written to a temporary file in the same folder
+  // and renamed over the target, so a failed save leaves any previous file as it was.
   void SaveToFile(const std::filesystem::path& path) const;
 
  private:

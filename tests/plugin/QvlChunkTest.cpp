@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -108,6 +113,19 @@ class QvlChunkFile : public ::testing::Test {
     return "<no error>";
   }
 
+  static TBytes FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(FDir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
   std::filesystem::path FDir;
 };
 
@@ -119,10 +137,38 @@ TEST_F(QvlChunkFile, SaveAndLoadRoundTripAndOverwrite) {
   saved.Payload() = B({'T', 'P', 'F', '0'});
   saved.SaveToFile(path);
   EXPECT_EQ(std::filesystem::file_size(path), 12u);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{path.filename().string()});
 
   TQvlChunk loaded;
   loaded.LoadFromFile(path);
   EXPECT_EQ(loaded.Payload(), saved.Payload());
+}
+
+// A write that runs out of room (here: a file size limit, which fails the write the way a full
+// disk does, even for root) must leave the preset already on disk untouched and no debris.
+TEST_F(QvlChunkFile, FailedSaveKeepsThePreviousFile) {
+  const auto path = FDir / "Keep.quorvel4p";
+  TQvlChunk chunk;
+  chunk.Payload() = B({'T', 'P', 'F', '0'});
+  chunk.SaveToFile(path);
+  const TBytes before = FileBytes(path);
+
+  constexpr rlim_t kLimit = 64;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  // Past the limit the kernel also raises SIGXFSZ, which would end the test process.
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limited = saved;
+  limited.rlim_cur = kLimit;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  chunk.Payload() = TBytes(kLimit * 4, 0x5A);
+  const std::string error = FileErrorOf([&] { chunk.SaveToFile(path); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+  EXPECT_EQ(FileBytes(path), before);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{path.filename().string()});
 }
 
 TEST_F(QvlChunkFile, FileFailuresNameTheFile) {
@@ -135,6 +181,11 @@ TEST_F(QvlChunkFile, FileFailuresNameTheFile) {
   const auto unwritable = FDir / "no such folder" / "x.quorvel4p";
   EXPECT_NE(FileErrorOf([&] { chunk.SaveToFile(unwritable); }).find(unwritable.string()),
             std::string::npos);
+  // A folder in the preset's place: the data is written, the final rename fails.
+  const auto folder = FDir / "folder.quorvel4p";
+  std::filesystem::create_directories(folder / "inside");
+  EXPECT_NE(FileErrorOf([&] { chunk.SaveToFile(folder); }).find(folder.string()),
+            std::string::npos);
 
   // Sparse, so the test costs no disk space; the load must refuse it before reading.
   const auto huge = FDir / "huge.quorvel4p";
@@ -143,6 +194,10 @@ TEST_F(QvlChunkFile, FileFailuresNameTheFile) {
   const std::string error = FileErrorOf([&] { chunk.LoadFromFile(huge); });
   EXPECT_NE(error.find(huge.string()), std::string::npos) << error;
   EXPECT_NE(error.find("too large"), std::string::npos) << error;
+
+  auto entries = FolderEntries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"folder.quorvel4p", "huge.quorvel4p"}));
 }
 
 TEST_F(QvlChunkFile, TruncatedFileIsAFrameFailure) {
