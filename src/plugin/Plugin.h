@@ -70,6 +70,8 @@ public:
   std::string Note1VelocityRandom_ParameterDisplay(int32_t index);
 
   void RegisterParameterValues() override;
+  void ReadSetup(TPresetReader& reader, const std::string& versionText) override;
+  void WriteSetup(TPresetWriter& writer) override;
   void ResetSetup() override;
 
   // Module event handlers.
@@ -124,7 +126,8 @@ private:
   void EndEverything();
   void SendNoteOff(const TMidiEvent& event, int32_t delta);
   int32_t DeltaOf(double dueTime) const noexcept;
-  double MsToSamples(int32_t ms) const noexcept;
+  double MsToSamples(int64_t ms) const noexcept;
+  int32_t RandomUpTo(int32_t limit) noexcept;
 
   TTripleBuffer<TSetupSnapshot> FSnapshot;
   TQvlRandom FRandom;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace krelto {
@@ -18,7 +19,9 @@ constexpr int32_t kPreviewVelocity = 100;
 
 bool IsValidNote(int32_t note) { return note >= 0 && note <= kMaxNote; }
 
-int32_t ShapeVelocity(int32_t velocity, int32_t scale) {
+int32_t ShapeVelocity(int32_t velocity, int64_t scale) {
+  // Beyond +-100 % the result is already at 0 or 127; presets from elsewhere may hold more.
+  scale = std::clamp<int64_t>(scale, -kMaxScalePercent, kMaxScalePercent);
   int32_t v = velocity;
   if (scale < 0)
     v = velocity - static_cast<int32_t>(RoundHalfEven(velocity * std::abs(scale) / 100.0));
@@ -28,7 +31,8 @@ int32_t ShapeVelocity(int32_t velocity, int32_t scale) {
 }
 } // namespace
 
-double TVSTPlugin::MsToSamples(int32_t ms) const noexcept {
+// Delays are summed in 64 bits: a preset from elsewhere may carry values far beyond 1000 ms.
+double TVSTPlugin::MsToSamples(int64_t ms) const noexcept {
   return ms * (static_cast<double>(SampleRate()) / 1000.0);
 }
 
@@ -63,7 +67,7 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
     }
     const bool relative = noteSetup.RelativeTiming;
     const bool sameRandom = noteSetup.SameRandomVelocity;
-    int32_t acc = 0;
+    int64_t acc = 0;
     int32_t sharedRandom = -1;
     for (int32_t i = 0; i < chord.Count; ++i) {
       const TSnapshotChordNote& cn = chord.Notes[static_cast<size_t>(i)];
@@ -71,28 +75,28 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
           randomAssignment ? FCandidates[FRandom.Random(FCandidates.Count())] : cn.NotePosition;
       const TNoteSetupItem& item = noteSetup[pos];
 
-      int32_t start = item.StartDelay;
+      int64_t start = item.StartDelay;
       if (const int32_t spread = item.StartRandom; spread > 0)
-        start = std::min(start + FRandom.Random(spread + 1), kMaxDelayMs);
+        start = std::min<int64_t>(start + RandomUpTo(spread), kMaxDelayMs);
       if (relative) {
         acc += start;
         start = acc;
       }
 
-      int32_t scale = item.VelocityScale;
+      int64_t scale = item.VelocityScale;
       int32_t r;
       if (sameRandom) {
         if (sharedRandom == -1) {
           const int32_t v = noteSetup[FCandidates[0]].VelocityRandom;
-          sharedRandom = v >= 1 ? FRandom.Random(v + 1) : 0;
+          sharedRandom = v >= 1 ? RandomUpTo(v) : 0;
         }
         r = sharedRandom;
       } else {
         const int32_t v = item.VelocityRandom;
-        r = v >= 1 ? FRandom.Random(v + 1) : 0;
+        r = v >= 1 ? RandomUpTo(v) : 0;
       }
       if (r > 0)
-        scale = std::min(scale + r, kMaxScalePercent);
+        scale = std::min<int64_t>(scale + r, kMaxScalePercent);
       const int32_t vel = ShapeVelocity(velocity, scale);
 
       const int32_t out = base + cn.Note;
@@ -112,16 +116,16 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
 void TVSTPlugin::TriggerNoteOff(int32_t triggerNote, double position) {
   const TNoteSetup& noteSetup = Setup->NoteSetup;
   const bool relative = noteSetup.RelativeTiming;
-  int32_t acc = 0;
+  int64_t acc = 0;
   for (TMidiEvent& e : *MidiEvents) {
     if (e.State != mesSounding || e.TriggerNote != triggerNote)
       continue;
-    int32_t end = 0;
+    int64_t end = 0;
     if (e.NotePosition != kSingleNotePosition) {
       const TNoteSetupItem& item = noteSetup[e.NotePosition];
       end = item.EndDelay;
       if (const int32_t spread = item.EndRandom; spread > 0)
-        end = std::min(end + FRandom.Random(spread + 1), kMaxDelayMs);
+        end = std::min<int64_t>(end + RandomUpTo(spread), kMaxDelayMs);
       if (relative) {
         end += acc;
         acc = end;
@@ -139,6 +143,11 @@ void TVSTPlugin::TriggerNoteOff(int32_t triggerNote, double position) {
     NotesChanged = true;
     RequestEditorUpdate();
   }
+}
+
+int32_t TVSTPlugin::RandomUpTo(int32_t limit) noexcept {
+  // Random(limit + 1) without overflowing at the largest limit a stream can carry.
+  return limit == INT32_MAX ? FRandom.Random(limit) : FRandom.Random(limit + 1);
 }
 
 int32_t TVSTPlugin::DeltaOf(double dueTime) const noexcept {

@@ -1,7 +1,12 @@
 #include "plugin/VSTPluginBaseDM.h"
 
+#include "model/QvlMidi.h"
+#include "plugin/QvlRegistry.h"
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace krelto {
 
@@ -31,15 +36,62 @@ void TVSTPluginBase::VSTModuleCreate() {
   MidiCCList = std::make_unique<TMidiCCList>();
   FLearnMode = lmNone;
   ParameterValues = std::make_unique<TVSTParameterValues>(*this);
+  Messages = std::make_unique<TQvlMessages>(ProductName);
+  DataFolder = krelto::DataFolder(ProductName);
+  PresetsFolder = krelto::PresetsFolder(DataFolder);
+  SettingsFileName = krelto::SettingsFileName(DataFolder);
   WasPlaying = false;
   LoadSettings();
   RegisterParameterValues();
-  ResetSetup();
+  LoadInitPreset();
+  { auto publish = EditSetup(); } // the engine starts from the setup as it now stands
 }
 
-void TVSTPluginBase::LoadSettings() {}
+void TVSTPluginBase::ReportFailure(IEditorLink*, const std::string& action,
+                                   const std::string& message, const std::string& caption) {
+  // The owner form only decides where the box sits; the editor's message sink places it.
+  Messages->ReportFailure(action, caption, std::runtime_error(message));
+  RequestEditorUpdate(); // an open editor shows it at its next idle
+}
 
-void TVSTPluginBase::ApplySkin() {}
+void TVSTPluginBase::LoadSettings() {
+  // Linux keeps no registry: there is no older location to move settings from.
+  const TSettings settings = LoadSettingsFile(SettingsFileName);
+  Style = settings.Style;
+  LowestOctave = settings.LowestOctave;
+  SetMidiLowestOctave(static_cast<int8_t>(LowestOctave));
+}
+
+void TVSTPluginBase::SaveSettings() {
+  try {
+    SaveSettingsFile(SettingsFileName, TSettings{Style, LowestOctave});
+  } catch (const std::exception& e) {
+    Messages->ReportFailure("Error saving settings.", "Save Settings", e);
+  }
+}
+
+void TVSTPluginBase::SetStyle(int32_t value) {
+  if (value == Style)
+    return;
+  Style = value;
+  SaveSettings();
+}
+
+void TVSTPluginBase::SetLowestOctave(int32_t value) {
+  if (value == LowestOctave)
+    return;
+  LowestOctave = value;
+  SetMidiLowestOctave(static_cast<int8_t>(value));
+  SaveSettings();
+}
+
+void TVSTPluginBase::ApplySkin() {
+  try {
+    SetSelectedStyleName(std::string(StyleName(Style)));
+  } catch (const std::exception& e) {
+    Messages->ReportFailure("Error loading skin.", "Load Skin", e);
+  }
+}
 void TVSTPluginBase::RegisterParameterValues() {}
 void TVSTPluginBase::ReadSetup(TPresetReader&, const std::string&) {}
 void TVSTPluginBase::ReadExtraSettings(TQvlIniFile&) {}
@@ -160,6 +212,8 @@ void TVSTPluginBase::SetPresetName(const std::string& name) {
 }
 
 void TVSTPluginBase::OnEditIdle() {
+  if (Messages->HasPendingMessages())
+    Messages->DeliverPendingMessages();
   CompletePendingLearn();
   if (FEditorLink) {
     FEditorLink->UpdateControls();

@@ -16,6 +16,7 @@
 #include "Units/QvlTripleBuffer.h"
 #include "model/KreltoSetup.h"
 #include "plugin/EditorLink.h"
+#include "plugin/QvlMessages.h"
 #include "plugin/QvlMidiCC.h"
 #include "plugin/QvlVSTParameterValues.h"
 #include "vst/VSTModule.h"
@@ -32,6 +33,7 @@ namespace krelto {
 class TPresetReader;
 class TPresetWriter;
 class TQvlIniFile;
+class TQvlChunk;
 
 enum TLearnMode : uint8_t {
   lmNone = 0,
@@ -78,6 +80,8 @@ public:
   std::string VersionText;
   std::unique_ptr<TKreltoSetup> Setup;
   TEditorFormClass EditorFormClass;
+  // Failures and notices for the user; see QvlMessages.h for where they show.
+  std::unique_ptr<TQvlMessages> Messages;
 
   // Hooks, in the maker's order.
   virtual void ApplySkin();
@@ -112,9 +116,19 @@ public:
   // Finishes a learn that a controller completed on the audio thread (editor thread).
   void CompletePendingLearn();
 
+  // Presets and host chunks (editor or host thread). False after a failure, which is reported
+  // to the user with the caption of the command; whatever was applied before it stays.
+  bool SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm);
+  bool LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLink* ownerForm);
+  void LoadInitPreset();
+  std::string PresetFileName(const std::string& name) const;
+
   void NotifyHostOfChange();
   void ReportParameterTouch(std::string_view parameterName);
   void SetPresetName(const std::string& name);
+  // Settings (editor thread): each change is saved at once.
+  void SetStyle(int32_t value);
+  void SetLowestOctave(int32_t value);
 
   IEditorLink* EditorLink() const noexcept { return FEditorLink; }
   bool IsEditorOpen() const noexcept { return FEditorOpen.load(std::memory_order_acquire); }
@@ -132,6 +146,12 @@ protected:
   void OnEditorClosing() override;
 
   void LoadSettings();
+  void SaveSettings();
+  void OnStoreChunk(int32_t programIndex, std::vector<uint8_t>& data) override;
+  void OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data) override;
+  // Tells the user that `action` failed (e.g. "Error loading preset.") and why.
+  virtual void ReportFailure(IEditorLink* ownerForm, const std::string& action,
+                             const std::string& message, const std::string& caption);
 
 private:
   std::recursive_mutex FSetupLock;

@@ -6,13 +6,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace krelto::testing {
 
 using testhost::TOutputEvent;
 
+// Modules read settings and an init preset from the data folder: tests keep them away from the
+// real home folder unless a test points KRELTO_DATA_ROOT elsewhere itself.
+inline void UseTestDataRoot() {
+  if (!std::getenv("KRELTO_DATA_ROOT")) {
+    const auto root = std::filesystem::temp_directory_path() / "krelto-test-data";
+    ::setenv("KRELTO_DATA_ROOT", root.c_str(), 1);
+  }
+}
+
 class TPluginFixture {
 public:
-  TPluginFixture() : Host(&CreatePluginEffect) {
+  TPluginFixture() : Host((UseTestDataRoot(), &CreatePluginEffect)) {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
   }
 
@@ -33,6 +45,14 @@ public:
   template <class F> void Edit(F&& change) {
     auto edit = Module->EditSetup();
     change(*Module->Setup);
+  }
+
+  // The texts of the failures reported to the user since the last call.
+  std::vector<std::string> TakeReports() {
+    std::vector<std::string> texts;
+    for (const TQvlMessage& m : Module->Messages->TakePendingMessages())
+      texts.push_back(m.Caption + ": " + m.Text);
+    return texts;
   }
 
   testhost::TTestPlugin Host;

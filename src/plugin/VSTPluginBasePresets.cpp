@@ -1,0 +1,131 @@
+// Presets and host chunks: one byte format for both (see QvlPresetStream.h and QvlChunk.h).
+#include "Units/QvlFiles.h"
+#include "plugin/QvlChunk.h"
+#include "plugin/QvlPresetStream.h"
+#include "plugin/VSTPluginBaseDM.h"
+
+namespace krelto {
+
+namespace {
+const char* const kPresetExtension = ".quorvel4p";
+const char* const kInitPresetName = "init";
+} // namespace
+
+std::string TVSTPluginBase::PresetFileName(const std::string& name) const {
+  // Names come from streams and users: cleaned, they can only ever name a file in the folder.
+  return PresetsFolder + CleanFileName(name) + kPresetExtension;
+}
+
+bool TVSTPluginBase::SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm) {
+  try {
+    auto edit = EditSetup(); // a consistent picture while other threads edit
+    chunk.Payload().clear();
+    TPresetWriter writer(chunk.Payload());
+    writer.WriteSignature();
+    writer.WriteListBegin();
+    writer.WriteText(VersionText);
+    writer.WriteText(PresetName);
+    writer.WriteText("");
+    writer.WriteText("");
+    writer.WriteListEnd();
+    writer.WriteListBegin();
+    WriteSetup(writer);
+    writer.WriteListEnd();
+    writer.WriteListBegin();
+    for (const TMidiCCItem& item : *MidiCCList) {
+      writer.WriteListBegin();
+      writer.WriteText(item.ParameterName);
+      writer.WriteInteger(item.CC);
+      writer.WriteListEnd();
+    }
+    writer.WriteListEnd();
+    return true;
+  } catch (const std::exception& e) {
+    ReportFailure(ownerForm, "Error saving preset.", e.what(), "Save Preset");
+    return false;
+  }
+}
+
+bool TVSTPluginBase::LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLink* ownerForm) {
+  // The whole load is one edit: the engine keeps playing the previous setup until it is done.
+  auto edit = EditSetup();
+  ResetSetup();
+  try {
+    TPresetReader reader(chunk.Payload());
+    reader.ReadSignature();
+    reader.ReadListBegin();
+    const std::string versionText = reader.ReadText();
+    SetPresetName(reader.ReadText());
+    reader.ReadText();
+    reader.ReadText();
+    reader.ReadListEnd();
+    reader.ReadListBegin();
+    ReadSetup(reader, versionText);
+    reader.ReadListEnd();
+    if (!reader.NextIsListEnd()) {
+      reader.ReadListBegin();
+      MidiCCList->Clear();
+      while (!reader.NextIsListEnd()) {
+        reader.ReadListBegin();
+        const std::string name = reader.ReadText();
+        const int32_t cc = reader.ReadInteger();
+        reader.ReadListEnd();
+        MidiCCList->SetMapping(name, cc);
+      }
+      reader.ReadListEnd();
+    }
+    if (isHostChunk && !PresetName.empty() && !IsExistingFile(PresetFileName(PresetName)))
+      SetPresetName("");
+    return true;
+  } catch (const std::exception& e) {
+    ReportFailure(ownerForm, "Error loading preset.", e.what(), "Load Preset");
+    return false;
+  }
+}
+
+void TVSTPluginBase::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
+  TQvlChunk chunk;
+  SavePreset(chunk, nullptr);
+  data = chunk.SaveToStream();
+}
+
+void TVSTPluginBase::OnLoadChunk(int32_t, std::span<const uint8_t> data) {
+  static constexpr size_t kSmallestChunk = 9;
+  if (data.size() < kSmallestChunk)
+    return;
+  auto edit = EditSetup();
+  ParameterValues->ResetAll();
+  TQvlChunk chunk;
+  chunk.LoadFromStream(data); // a broken frame ends the host call here, silently
+  if (!LoadPreset(chunk, true, nullptr))
+    ParameterValues->ResetAll();
+}
+
+void TVSTPluginBase::LoadInitPreset() {
+  if (PresetsFolder.empty()) {
+    ResetSetup();
+    return;
+  }
+  const std::string path = PresetFileName(kInitPresetName);
+  if (!IsExistingFile(path)) {
+    ResetSetup();
+    return;
+  }
+  TQvlChunk chunk;
+  try {
+    chunk.LoadFromFile(path);
+  } catch (const std::exception& e) {
+    // A broken init preset must not stop the plugin from loading: the setup keeps its
+    // constructed defaults and the user learns why.
+    ReportFailure(nullptr, "Error loading preset.", e.what(), "Load Preset");
+    return;
+  }
+  if (LoadPreset(chunk, false, nullptr)) {
+    SetPresetName("");
+    NotifyHostOfChange();
+  } else {
+    ResetSetup();
+  }
+}
+
+} // namespace krelto
