@@ -244,5 +244,27 @@ TEST_F(X11Embed, TwoEditorsAtOnceEachGetTheirOwnInput) {
   XDestroyWindow(Host, second);
 }
 
+TEST_F(X11Embed, CopyInOneEditorPastesInAnotherThroughTheXClipboard) {
+  TX11Window a(Parent, CreateDemoForm());
+  TX11Window b(Parent, CreateDemoForm());
+  auto findEdit = [](TX11Window& w) {
+    return FindControl<TEdit>(w.Form(), [](TEdit&) { return true; });
+  };
+  TEdit* from = findEdit(a);
+  TEdit* to = findEdit(b);
+  from->SetFocus();
+  from->SetText("Dm7 \u2212 G7");
+  from->SelectAll();
+  a.Form().HandleKeyDown(TKey::C, TShiftKey::Ctrl);
+  to->SetFocus();
+  to->SetText("");
+  b.Form().HandleKeyDown(TKey::V, TShiftKey::Ctrl);
+  // The owner answers from its own idle, the requester takes the answer at its next idle.
+  EXPECT_TRUE(IdleUntil(b, [&] {
+    a.Idle();
+    return to->Text() == "Dm7 \u2212 G7";
+  })) << to->Text();
+}
+
 } // namespace
 } // namespace krelto
