@@ -18,9 +18,10 @@ constexpr const char* kLineProbe = "jt";
 } // namespace
 
 TFontSystem& TFontSystem::Instance() {
-  // Never destroyed: fonts stay loaded for the life of the process, like the host's other plugins.
-  static TFontSystem* instance = new TFontSystem();
-  return *instance;
+  // The pango objects are never released: fonts stay loaded for the life of the process, and
+  // nothing at exit or library unload touches them.
+  static TFontSystem instance;
+  return instance;
 }
 
 TFontSystem::TFontSystem() {

@@ -79,3 +79,36 @@ TEST(Canvas, DrawsCentredTextAndWritesPng) {
 
 } // namespace
 } // namespace krelto
+
+namespace krelto {
+namespace {
+
+// Texts of the editor's windows in their fonts, against the room their controls give them.
+struct TFitCase {
+  const char* Text;
+  const char* Family;
+  int Px;
+  bool Bold;
+  int Room;
+};
+
+TEST(TextMetrics, EditorTextsFitTheirControls) {
+  const TFitCase cases[] = {
+      {"Chord Setup", "Segoe UI", 15, true, 141 - 8},
+      {"Timing / Velocity", "Segoe UI", 15, true, 141 - 8},
+      {"Transpose Oct Below", "Segoe UI", 13, true, 819 - 683 - 4},
+      {"Transpose Oct Above", "Segoe UI", 13, true, 819 - 683 - 4},
+      {"Transpose Octave", "Segoe UI", 13, true, 819 - 683 - 4},
+      {"Follow Trigger Notes", "Segoe UI", 13, true, 906 - 701},
+      {"Preview Chord", "Tahoma", 11, false, 125 - 8},
+      {"Learn Octave: Press key on MIDI keyboard", "Tahoma", 11, false, 285},
+      {"Load Preset", "Tahoma", 16, true, 744 - 24},
+      {"Octave Range From: \u22122", "Tahoma", 11, false, 186},
+      {"Cancel", "Segoe UI", 12, true, 80 - 8},
+  };
+  for (const TFitCase& c : cases)
+    EXPECT_LE(GetTextWidth(MakeFont(c.Family, c.Px, c.Bold), c.Text), c.Room) << c.Text;
+}
+
+} // namespace
+} // namespace krelto

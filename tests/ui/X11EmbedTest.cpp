@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -97,14 +98,11 @@ template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>&
 class X11Embed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Server = new TXvfb();
+    Server = std::make_unique<TXvfb>();
     ASSERT_TRUE(Server->Start()) << "Xvfb could not be started on :90..:120";
     setenv("DISPLAY", Server->Name.c_str(), 1);
   }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
+  static void TearDownTestSuite() { Server.reset(); }
   void SetUp() override {
     ASSERT_NE(Server, nullptr);
     Host = XOpenDisplay(Server->Name.c_str());
@@ -156,12 +154,12 @@ class X11Embed : public ::testing::Test {
     return out;
   }
 
-  static TXvfb* Server;
+  static std::unique_ptr<TXvfb> Server;
   Display* Host = nullptr;
   Window Parent = 0;
 };
 
-TXvfb* X11Embed::Server = nullptr;
+std::unique_ptr<TXvfb> X11Embed::Server;
 
 TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
   TX11Window editor(Parent, CreateDemoForm());
