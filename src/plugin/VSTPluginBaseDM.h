@@ -4,7 +4,8 @@
 // preset files and host chunks) and the hooks a product overrides.
 //
 // Threads. The setup, the CC list and the preset name are edited by one thread at a time under
-// the setup lock (EditSetup). When the outermost edit ends, the module publishes what the audio
+// the setup lock (EditSetup); the editor also holds it while it reads them, since a host may load
+// a chunk on another thread meanwhile. When the outermost edit ends, the module publishes what the audio
 // thread needs (the CC bindings here; the product adds its setup snapshot) through triple
 // buffers, so the audio thread never locks and never sees half an edit. Parameter values and the
 // setup's timing fields are atomics written from any thread.

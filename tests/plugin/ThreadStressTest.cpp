@@ -71,7 +71,13 @@ TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
 
   std::thread host([&] {
     std::mt19937 rng(3);
+    std::vector<uint8_t> state;
     while (!stop) {
+      // Host project saves and loads arrive on a thread of their own.
+      if (rng() % 4 == 0)
+        state = f.Host.GetChunk();
+      else if (!state.empty())
+        f.Host.SetChunk(state);
       f.Host.SetParameter(static_cast<int>(rng() % 30), (rng() % 1000) / 1000.0f);
       (void)f.Host.GetParameter(static_cast<int>(rng() % 30));
       (void)f.Host.ParameterDisplay(static_cast<int>(rng() % 30));

@@ -1,0 +1,86 @@
+// The module's two user settings: read once at creation, saved at once when changed.
+#include "PluginFixture.h"
+#include "model/QvlMidi.h"
+#include "plugin/QvlRegistry.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace krelto;
+using namespace krelto::testing;
+
+namespace {
+
+struct ModuleSettings : ::testing::Test {
+  void SetUp() override {
+    UseTestDataRoot();
+    FPrevious = std::getenv("KRELTO_DATA_ROOT");
+    FRoot = std::filesystem::temp_directory_path() / "krelto-settings-test";
+    std::filesystem::remove_all(FRoot);
+    ::setenv("KRELTO_DATA_ROOT", FRoot.c_str(), 1);
+  }
+  void TearDown() override {
+    ::setenv("KRELTO_DATA_ROOT", FPrevious.c_str(), 1);
+    std::filesystem::remove_all(FRoot);
+    SetMidiLowestOctave(0);
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path FRoot;
+  std::string FPrevious;
+};
+
+TEST_F(ModuleSettings, OutOfRangeValuesAreClampedWithoutRewriting) {
+  TPluginFixture probe;
+  const std::string file = probe.Module->SettingsFileName;
+  EXPECT_EQ(file, (FRoot / "Quorvel4" / "Krelto" / "Settings.ini").string());
+  EXPECT_FALSE(std::filesystem::exists(file)) << "reading creates nothing";
+  EXPECT_EQ(probe.Module->Style, 0);
+  EXPECT_EQ(probe.Module->LowestOctave, -2);
+
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  const std::string text = "[Config]\r\nStyle=7\r\nLowestOctave=-5\r\n";
+  std::ofstream(file, std::ios::binary) << text;
+  TPluginFixture f;
+  EXPECT_EQ(f.Module->Style, 4);
+  EXPECT_EQ(f.Module->LowestOctave, -2);
+  EXPECT_EQ(GetMidiLowestOctave(), -2);
+  EXPECT_EQ(Read(file), text);
+}
+
+TEST_F(ModuleSettings, ChangesAreSavedAtOnceAndSharedNoteNamesFollow) {
+  TPluginFixture f, other;
+  f.Module->SetStyle(3);
+  f.Module->SetLowestOctave(-1);
+  EXPECT_EQ(GetMidiLowestOctave(), -1);
+  EXPECT_EQ(NoteText(60), "C4");
+  EXPECT_EQ(other.Module->LowestOctave, -2) << "the other instance keeps its own field";
+  const std::string saved = Read(f.Module->SettingsFileName);
+  EXPECT_NE(saved.find("Style=3"), std::string::npos);
+  EXPECT_NE(saved.find("LowestOctave=-1"), std::string::npos);
+  EXPECT_LT(saved.find("Style"), saved.find("LowestOctave"));
+  TPluginFixture later;
+  EXPECT_EQ(later.Module->Style, 3);
+  EXPECT_EQ(later.Module->LowestOctave, -1);
+
+  // Setting what is already set writes nothing.
+  std::filesystem::remove(f.Module->SettingsFileName);
+  f.Module->SetStyle(3);
+  EXPECT_FALSE(std::filesystem::exists(f.Module->SettingsFileName));
+}
+
+TEST_F(ModuleSettings, SkinNamesFollowTheStyle) {
+  TPluginFixture f;
+  for (auto [style, name] : {std::pair{0, "Carbon"}, {1, "Amakrits"}, {2, "Light"}, {3, "Luna"},
+                             {4, "Smokey Quartz Kamri"}}) {
+    f.Module->Style = style;
+    f.Module->ApplySkin();
+    EXPECT_EQ(SelectedStyleName(), name);
+  }
+}
+
+} // namespace
