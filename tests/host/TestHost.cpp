@@ -71,9 +71,22 @@ VstIntPtr TTestPlugin::HandleCallback(int32_t opcode, int32_t index, VstIntPtr, 
       return 0;
     FTimeInfo = VstTimeInfo{};
     FTimeInfo.samplePos = SamplePos;
-    FTimeInfo.sampleRate = 44100;
+    FTimeInfo.sampleRate = HostSampleRate;
     FTimeInfo.flags = Playing ? kVstTransportPlaying : 0;
+    if (Musical.Tempo > 0) {
+      FTimeInfo.tempo = Musical.Tempo;
+      FTimeInfo.ppqPos = Musical.PpqPos;
+      FTimeInfo.barStartPos = Musical.BarStartPos;
+      FTimeInfo.flags |= kVstTempoValid | kVstPpqPosValid | kVstBarsValid;
+    }
+    if (Musical.TimeSigNumerator > 0) {
+      FTimeInfo.timeSigNumerator = Musical.TimeSigNumerator;
+      FTimeInfo.timeSigDenominator = Musical.TimeSigDenominator;
+      FTimeInfo.flags |= kVstTimeSigValid;
+    }
     return reinterpret_cast<VstIntPtr>(&FTimeInfo);
+  case audioMasterGetSampleRate:
+    return static_cast<VstIntPtr>(HostSampleRate);
   case audioMasterProcessEvents: {
     const auto* events = static_cast<const VstEvents*>(ptr);
     std::lock_guard lock(FLock);

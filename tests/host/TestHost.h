@@ -73,7 +73,11 @@ public:
   float GetParameter(int32_t index);
   std::string ParameterName(int32_t index) { return GetString(vst::effGetParamName, index); }
   std::string ParameterDisplay(int32_t index) { return GetString(vst::effGetParamDisplay, index); }
-  void SetSampleRate(float rate) { Dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate); }
+  // Also the rate the host reports in its time info.
+  void SetSampleRate(float rate) {
+    HostSampleRate = rate;
+    Dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
+  }
   std::vector<uint8_t> GetChunk(bool isPreset = true);
   vst::VstIntPtr SetChunk(const std::vector<uint8_t>& data, bool isPreset = true);
 
@@ -90,6 +94,18 @@ public:
   bool Playing = true;
   double SamplePos = 0;
   bool ProvideTimeInfo = true;
+  double HostSampleRate = 44100;
+  // Musical position at the next block's start, reported only when Tempo is above 0: tempo in
+  // quarters per minute, position and bar start in quarters; the signature only when its
+  // numerator is above 0. Unlike SamplePos they do not advance by themselves.
+  struct TMusicalTime {
+    double Tempo = 0;
+    double PpqPos = 0;
+    double BarStartPos = 0;
+    int32_t TimeSigNumerator = 0;
+    int32_t TimeSigDenominator = 0;
+  };
+  TMusicalTime Musical;
 
   std::vector<TOutputEvent> TakeOutput();
   std::vector<TAutomation> TakeAutomation();

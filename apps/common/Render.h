@@ -1,0 +1,98 @@
+#pragma once
+// Plays a MIDI file through a plugin the way a host plays a MIDI track: transport running from
+// the start, events placed at their sample within blocks of a fixed size, tempo, bar position
+// and time signature of the file reported in the host's time info. Collects what the plugin
+// sends back and turns it into a MIDI file again.
+//
+// After the input ends the host keeps playing until every note the plugin started has ended
+// (the plugin's end delays run on after their trigger's release), then stops the transport,
+// as a host does at the end of a song. Input notes that the file never releases are released
+// at its end, so the rendering cannot hang on them.
+//
+// Thread rules: one rendering per plugin at a time, on the caller's thread, which acts as the
+// host's audio thread for that plugin.
+#include "MidiFile.h"
+#include "TempoMap.h"
+#include "host/TestHost.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace krelto::render {
+
+inline constexpr double kDefaultSampleRate = 44100;
+inline constexpr int32_t kDefaultBlockSize = 512;
+inline constexpr int32_t kMaxBlockSize = 65536;
+// The plugin drops what a block sends beyond this many events.
+inline constexpr size_t kPluginEventsPerBlock = 1023;
+// End delays reach 1000 ms, and relative timing adds them up along a chord; this is far beyond
+// any chord a preset can hold and only stops a plugin that never ends a note.
+inline constexpr double kDefaultMaxTailSeconds = 120;
+// A tick of the written file lasts at most this long, so rounding moves no event by more than
+// half of it.
+inline constexpr double kMaxTickMicroseconds = 1000;
+inline constexpr uint16_t kMinOutputTicksPerQuarter = 960;
+
+struct TRenderOptions {
+  double SampleRate = kDefaultSampleRate;
+  int32_t BlockSize = kDefaultBlockSize;
+  double MaxTailSeconds = kDefaultMaxTailSeconds;
+  // Share of the input played so far, 0..1; called between blocks.
+  std::function<void(double)> Progress;
+};
+
+// One message the plugin sent, at the host's sample position.
+struct TTimedMessage {
+  double SamplePos = 0;
+  uint8_t Status = 0;
+  uint8_t Data1 = 0;
+  uint8_t Data2 = 0;
+};
+
+struct TPlayedNote {
+  uint8_t Note = 0;
+  uint8_t Velocity = 0;
+  double DelayMs = 0; // after the trigger
+};
+
+// An input note-on and the output note-ons that followed it on its channel before the next
+// input note-on of that channel: the chord it played.
+struct TTriggerChord {
+  uint64_t Tick = 0; // in the input file
+  double Seconds = 0;
+  uint8_t Channel = 0;
+  uint8_t Note = 0;
+  uint8_t Velocity = 0;
+  std::vector<TPlayedNote> Notes; // in the order they were sent
+};
+
+struct TRenderResult {
+  // In time order; messages of one sample keep the order in which the plugin sent them.
+  std::vector<TTimedMessage> Output;
+  std::vector<TTriggerChord> Chords;
+  int64_t NotesIn = 0;
+  int64_t NotesOut = 0;
+  double InputSeconds = 0;    // the input's last event or track end
+  double RenderedSeconds = 0; // where the transport stopped
+  int64_t ReleasedAtEnd = 0;  // input notes without a note-off
+  int64_t StillSounding = 0;  // output notes left on when the transport stopped
+  int64_t FullBlocks = 0;     // blocks whose output reached the plugin's limit
+  int64_t Blocks = 0;
+};
+
+TRenderResult Render(testhost::TTestPlugin& plugin, const smf::TMidiFile& input,
+                     const TRenderOptions& options);
+
+// The division of the written file: a multiple of the input's (so its tempo and signature
+// changes stay on their ticks) whose ticks last at most kMaxTickMicroseconds at the slowest
+// tempo, and at least kMinOutputTicksPerQuarter.
+uint16_t OutputTicksPerQuarter(const smf::TMidiFile& input);
+
+// A format 0 file: the input's tempo and time signature changes, then the plugin's messages at
+// the tick nearest to their sample, and the end of the track at the later of the input's end and
+// the last message. Files timed in SMPTE frames become 120 bpm files.
+smf::TMidiFile MakeOutputFile(const smf::TMidiFile& input, const TRenderResult& result,
+                              double sampleRate);
+
+} // namespace krelto::render

@@ -1,0 +1,187 @@
+#include "RenderCommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace krelto::render {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr size_t kFrameHeaderSize = 8;
+constexpr size_t kBankSizeField = 4;
+constexpr int32_t kMinBlockSize = 1;
+constexpr int32_t kMaxBlockSize = 65536;
+constexpr int32_t kMinLowestOctave = -2;
+constexpr int32_t kMaxLowestOctave = 0;
+constexpr const char* kPluginFileName = "Krelto.so";
+
+bool HasFrameTag(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kFrameHeaderSize && bytes[0] == 'm' && bytes[1] == 'm' &&
+         bytes[2] == 's' && bytes[3] == 't';
+}
+
+uint32_t LittleEndian32(std::span<const uint8_t> bytes) {
+  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+         uint32_t{bytes[3]} << 24;
+}
+
+// Declared payload fits: the plugin would otherwise stop at the frame and keep its old state.
+bool IsCompleteFrame(std::span<const uint8_t> bytes) {
+  if (!HasFrameTag(bytes))
+    return false;
+  const auto size = static_cast<int32_t>(LittleEndian32(bytes.subspan(4)));
+  return size > 0 && static_cast<size_t>(size) <= bytes.size() - kFrameHeaderSize;
+}
+
+template <class T> T Number(std::string_view option, std::string_view text) {
+  T value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size())
+    throw TUsageError(std::string(option) + " needs a number, not \"" + std::string(text) + "\"");
+  return value;
+}
+
+} // namespace
+
+TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  TCommandLine line;
+  if (argc > 0)
+    line.ExecutablePath = argv[0];
+  std::vector<std::string_view> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= argc)
+        throw TUsageError(std::string(arg) + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help")
+      line.ShowHelp = true;
+    else if (arg == "-q" || arg == "--quiet")
+      line.Quiet = true;
+    else if (arg == "--preset")
+      line.PresetPath = value();
+    else if (arg == "--chunk")
+      line.ChunkPath = value();
+    else if (arg == "-o" || arg == "--out")
+      line.OutputPath = value();
+    else if (arg == "--plugin")
+      line.PluginPath = value();
+    else if (arg == "--sample-rate")
+      line.SampleRate = Number<double>(arg, value());
+    else if (arg == "--block-size")
+      line.BlockSize = Number<int32_t>(arg, value());
+    else if (arg == "--lowest-octave")
+      line.LowestOctave = Number<int32_t>(arg, value());
+    else if (arg.size() > 1 && arg[0] == '-')
+      throw TUsageError("unknown option " + std::string(arg));
+    else
+      positional.push_back(arg);
+  }
+  if (line.ShowHelp)
+    return line;
+  if (positional.size() != 1)
+    throw TUsageError(positional.empty() ? "no MIDI file given" : "give exactly one MIDI file");
+  line.InputPath = positional.front();
+  if (!line.PresetPath.empty() && !line.ChunkPath.empty())
+    throw TUsageError("--preset and --chunk exclude each other");
+  if (!(line.SampleRate >= kMinSampleRate && line.SampleRate <= kMaxSampleRate))
+    throw TUsageError("--sample-rate must lie between 8000 and 384000");
+  if (line.BlockSize < kMinBlockSize || line.BlockSize > kMaxBlockSize)
+    throw TUsageError("--block-size must lie between 1 and 65536");
+  if (line.LowestOctave &&
+      (*line.LowestOctave < kMinLowestOctave || *line.LowestOctave > kMaxLowestOctave))
+    throw TUsageError("--lowest-octave must be 0, -1 or -2");
+  if (line.OutputPath.empty()) {
+    fs::path out(line.InputPath);
+    out.replace_filename(out.stem().string() + "-krelto.mid");
+    line.OutputPath = out.string();
+  }
+  return line;
+}
+
+std::string UsageText() {
+  return R"(Usage: krelto-render [options] INPUT.mid
+
+Plays a Standard MIDI File through the Krelto VST plugin, as a host plays a MIDI track
+(transport running from the start, the file's tempo and time signature), writes the plugin's
+MIDI output to a MIDI file and prints the chord each trigger played.
+
+Options:
+  --preset FILE        load a preset file (.quorvel4p) before playing
+  --chunk FILE         load a state chunk a host saved (program or bank) before playing
+  -o, --out FILE       the MIDI file to write (default: INPUT-krelto.mid beside the input)
+  --sample-rate HZ     sample rate of the simulated host (default 44100)
+  --block-size N       samples per audio block (default 512)
+  --plugin PATH        the plugin library (default: the installed or built Krelto.so)
+  --lowest-octave N    octave number of MIDI note 0 in note names: 0, -1 or -2 (default:
+                       the plugin's setting in Settings.ini, else -2)
+  -q, --quiet          print nothing but errors
+  -h, --help           show this text
+
+Exit codes: 0 done, 1 wrong command line, 2 unusable MIDI file, 3 unusable plugin library,
+4 preset or chunk that does not load, 5 output not written.
+)";
+}
+
+TStateKind ClassifyState(std::span<const uint8_t> bytes) {
+  if (HasFrameTag(bytes))
+    return IsCompleteFrame(bytes) ? TStateKind::Program : TStateKind::Invalid;
+  if (bytes.size() < kBankSizeField)
+    return TStateKind::Invalid;
+  const uint32_t first = LittleEndian32(bytes);
+  const auto program = bytes.subspan(kBankSizeField);
+  return first <= program.size() && IsCompleteFrame(program.first(first)) ? TStateKind::Bank
+                                                                          : TStateKind::Invalid;
+}
+
+std::span<const uint8_t> ProgramChunk(std::span<const uint8_t> bytes) {
+  switch (ClassifyState(bytes)) {
+  case TStateKind::Program:
+    return bytes;
+  case TStateKind::Bank:
+    return bytes.subspan(kBankSizeField, LittleEndian32(bytes));
+  case TStateKind::Invalid:
+    break;
+  }
+  return {};
+}
+
+std::string DescribeStateProblem(std::span<const uint8_t> bytes) {
+  if (bytes.empty())
+    return "the file is empty";
+  if (HasFrameTag(bytes))
+    return IsCompleteFrame(bytes) ? "a single program, not a bank"
+                                  : "its size field does not match the file";
+  if (ClassifyState(bytes) == TStateKind::Bank)
+    return "a bank of programs, not a single preset";
+  return "no mmst frame at its start";
+}
+
+std::string FindPlugin(const std::string& requested, const std::string& executablePath) {
+  if (!requested.empty())
+    return requested;
+  std::error_code ec;
+  std::vector<fs::path> candidates;
+  fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec)
+    self = executablePath;
+  if (!self.empty())
+    candidates.push_back(self.parent_path().parent_path() / "lib" / "vst" / kPluginFileName);
+  candidates.emplace_back(KRELTO_PLUGIN_PATH);
+  if (const char* home = std::getenv("HOME"))
+    candidates.push_back(fs::path(home) / ".vst" / kPluginFileName);
+  candidates.push_back(fs::path("/usr/local/lib/vst") / kPluginFileName);
+  candidates.push_back(fs::path("/usr/lib/vst") / kPluginFileName);
+  for (const fs::path& candidate : candidates)
+    if (fs::is_regular_file(candidate, ec))
+      return candidate.string();
+  return KRELTO_PLUGIN_PATH;
+}
+
+} // namespace krelto::render

@@ -1,0 +1,38 @@
+#pragma once
+// The short report a rendering prints: what went in, what came out, and the chord each trigger
+// played, with note names in the octave numbering the user chose for the plugin.
+//
+// Thread rules: any thread but the audio thread. Note names follow the process-wide lowest
+// octave (model/QvlMidi.h), which FormatSummary sets from TSummaryInfo.
+#include "MidiFile.h"
+#include "Render.h"
+
+#include <cstddef>
+#include <string>
+
+namespace krelto::render {
+
+// Long files list their first triggers only; the written file has them all.
+inline constexpr size_t kDefaultListedChords = 48;
+
+struct TSummaryInfo {
+  std::string InputName;
+  std::string OutputName;
+  std::string PresetName; // empty: the plugin's own start-up state
+  double SampleRate = kDefaultSampleRate;
+  int32_t BlockSize = kDefaultBlockSize;
+  int32_t LowestOctave = -2;
+  size_t MaxListedChords = kDefaultListedChords;
+};
+
+// "C3 - E3 - G3": the notes from low to high.
+std::string DescribeChord(const TTriggerChord& chord);
+
+std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& output,
+                          const TRenderResult& result, const TSummaryInfo& info);
+
+// The lowest octave of the plugin's settings file in the user's data folder, as the plugin
+// reads it at start-up (its default when there is no file).
+int32_t LowestOctaveFromSettings();
+
+} // namespace krelto::render

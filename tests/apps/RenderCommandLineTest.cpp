@@ -1,0 +1,248 @@
+// krelto-render and krelto-demo as a user runs them: through the built executables, which load
+// the built plugin library by its VST entry point.
+#include "RenderCommandLine.h"
+#include "DemoPhrase.h"
+#include "MidiFile.h"
+#include "TempoMap.h"
+#include "host/TestHost.h"
+#include "plugin/Plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+using namespace krelto;
+using namespace krelto::render;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+  int ExitCode;
+  std::string Out;
+  std::string Err;
+};
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Spit(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s)
+    q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class RenderCommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = fs::temp_directory_path() /
+           ("krelto-cli-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(FDir);
+    fs::create_directories(FDir / "data");
+    // Neither the executables nor the module made here see the machine's presets or settings.
+    setenv("KRELTO_DATA_ROOT", (FDir / "data").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("KRELTO_DATA_ROOT");
+    fs::remove_all(FDir);
+  }
+
+  TRun Run(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = Quote(program);
+    for (const std::string& a : args)
+      command += " " + Quote(a);
+    command +=
+        " >" + Quote((FDir / "out.txt").string()) + " 2>" + Quote((FDir / "err.txt").string());
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(FDir / "out.txt"),
+            Slurp(FDir / "err.txt")};
+  }
+  TRun Render(const std::vector<std::string>& args) { return Run(KRELTO_RENDER_PATH, args); }
+
+  std::string Path(const char* name) const { return (FDir / name).string(); }
+
+  // A preset saved by the plugin itself after the test shaped a module.
+  std::string SavePreset(const char* name, const std::function<void(TVSTPlugin&)>& shape) {
+    testhost::TTestPlugin host(&CreatePluginEffect);
+    auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()));
+    module->ResetSetup();
+    shape(*module);
+    Spit(FDir / name, host.GetChunk());
+    return Path(name);
+  }
+
+  fs::path FDir;
+};
+
+std::string LibcPath() {
+  Dl_info info{};
+  dladdr(reinterpret_cast<void*>(&std::abort), &info);
+  return info.dli_fname;
+}
+
+} // namespace
+
+TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
+  smf::SaveMidiFile(Path("ok.mid"), demo::DemoPhrase());
+  Spit(FDir / "text.mid", {'h', 'e', 'l', 'l', 'o', '\n'});
+  Spit(FDir / "garbage.quorvel4p",
+       {'m', 'm', 's', 't', 8, 0, 0, 0, 'T', 'P', 'F', '1', 0, 0, 0, 0});
+  Spit(FDir / "cut.quorvel4p", {'m', 'm', 's', 't', 100, 0, 0, 0, 'T', 'P', 'F', '0'});
+  Spit(FDir / "notes.txt", {'n', 'o', 'p', 'e'});
+  const std::string ok = Path("ok.mid");
+  const struct {
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string Message;
+  } cases[] = {
+      {{}, kExitUsage, "no MIDI file given"},
+      {{ok, "--block-size", "0"}, kExitUsage, "--block-size must lie between"},
+      {{ok, "--sample-rate", "fast"}, kExitUsage, "--sample-rate needs a number"},
+      {{ok, "--bogus"}, kExitUsage, "unknown option --bogus"},
+      {{Path("missing.mid")}, kExitInput, Path("missing.mid") + ": cannot open the file"},
+      {{Path("text.mid")}, kExitInput, "not a Standard MIDI File"},
+      {{ok, "--plugin", Path("notes.txt")}, kExitPlugin, "is not a VST plugin library"},
+      {{ok, "--plugin", LibcPath()}, kExitPlugin, "no VSTPluginMain in"},
+      {{ok, "--preset", Path("missing.quorvel4p")}, kExitPreset, "no such preset file"},
+      {{ok, "--preset", Path("notes.txt")}, kExitPreset, "not a Krelto preset"},
+      {{ok, "--preset", Path("cut.quorvel4p")}, kExitPreset, "size field does not match"},
+      {{ok, "--preset", Path("garbage.quorvel4p")},
+       kExitPreset,
+       "does not load: Error loading preset. Invalid stream format"},
+      {{ok, "--out", Path("no-such-folder/x.mid")}, kExitOutput, "cannot write the file"},
+  };
+  for (const auto& c : cases) {
+    const TRun run = Render(c.Args);
+    const std::string what = c.Args.empty() ? "(no arguments)" : c.Args.back();
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << what << ": " << run.Err;
+    EXPECT_EQ(run.Err.rfind("krelto-render: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    EXPECT_EQ(run.Out, "") << what;
+  }
+}
+
+// The worked chord through the executable and the plugin library: a preset with C-E-G at start
+// delays 0, 100 and 200 ms, note 60 at the start.
+TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFile) {
+  const std::string preset = SavePreset("Worked.quorvel4p", [](TVSTPlugin& m) {
+    {
+      auto edit = m.EditSetup();
+      TTriggerItem& c = m.Setup->Triggers[0];
+      c.ChordNotes.Clear();
+      c.ChordNotes.Append(0, 0);
+      c.ChordNotes.Append(4, 1);
+      c.ChordNotes.Append(7, 2);
+    }
+    m.SetParameterByName("Note2 Start", 100);
+    m.SetParameterByName("Note3 Start", 200);
+  });
+  smf::TMidiFile input;
+  input.Tracks.push_back(
+      {{smf::TEvent::Channel(0, 0x90, 60, 100), smf::TEvent::Channel(960, 0x80, 60, 0)}});
+  input.Format = 0;
+  smf::SaveMidiFile(Path("worked.mid"), input);
+
+  const TRun run = Render({Path("worked.mid"), "--preset", preset, "--lowest-octave", "-1"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Err, "");
+  EXPECT_NE(run.Out.find("C4 (100)  => C4 - E4 - G4"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("input  : 1 note,"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("output : 3 notes,"), std::string::npos) << run.Out;
+
+  const smf::TMidiFile output = smf::LoadMidiFile(Path("worked-krelto.mid"));
+  const smf::TTempoMap map(output);
+  std::vector<std::pair<double, int>> ons;
+  for (const smf::TEvent& e : output.Tracks.at(0).Events)
+    if (e.Kind == smf::TEventKind::Channel && (e.Status & 0xF0) == 0x90 && e.Data2 > 0)
+      ons.push_back({map.Seconds(e.Tick) * 1000, e.Data1});
+  ASSERT_EQ(ons.size(), 3u);
+  const double ms[] = {0, 100, 200};
+  const int notes[] = {60, 64, 67};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(ons[i].first, ms[i], 0.5);
+    EXPECT_EQ(ons[i].second, notes[i]);
+  }
+}
+
+// What the README's main job runs: the demo written by krelto-demo, played by krelto-render.
+TEST_F(RenderCommandLineTest, DemoPlaysTheTriadsOfCMajorStrummed) {
+  ASSERT_EQ(Run(KRELTO_DEMO_PATH, {FDir.string()}).ExitCode, 0);
+  const TRun run = Render(
+      {Path("demo-phrase.mid"), "--preset", Path("Demo.quorvel4p"), "--out", Path("demo.mid")});
+  ASSERT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_NE(run.Out.find("C3 (96)   => C3 - E3 - G3"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("B2 (80)   => B2 - D3 - F3"), std::string::npos) << run.Out;
+
+  // Group the written note-ons by the trigger they follow and compare with the triads.
+  const smf::TMidiFile input = smf::LoadMidiFile(Path("demo-phrase.mid"));
+  const smf::TMidiFile output = smf::LoadMidiFile(Path("demo.mid"));
+  const smf::TTempoMap inMap(input), outMap(output);
+  std::vector<std::pair<double, int>> triggers;
+  for (const smf::TEvent& e : input.Tracks.at(1).Events)
+    if ((e.Status & 0xF0) == 0x90 && e.Data2 > 0)
+      triggers.push_back({inMap.Seconds(e.Tick), e.Data1});
+  std::map<size_t, std::vector<std::pair<double, int>>> played;
+  for (const smf::TEvent& e : output.Tracks.at(0).Events) {
+    if (e.Kind != smf::TEventKind::Channel || (e.Status & 0xF0) != 0x90 || e.Data2 == 0)
+      continue;
+    const double t = outMap.Seconds(e.Tick);
+    size_t i = 0;
+    while (i + 1 < triggers.size() && triggers[i + 1].first <= t + 1e-6)
+      ++i;
+    played[i].push_back({(t - triggers[i].first) * 1000, e.Data1});
+  }
+  ASSERT_EQ(played.size(), triggers.size());
+  for (size_t i = 0; i < triggers.size(); ++i) {
+    const int trigger = triggers[i].second;
+    const demo::TDemoTriad* triad = nullptr;
+    for (const demo::TDemoTriad& t : demo::kDemoTriads)
+      if (t.PitchClass == trigger % 12)
+        triad = &t;
+    ASSERT_NE(triad, nullptr);
+    ASSERT_EQ(played[i].size(), 3u) << "trigger " << trigger;
+    for (size_t n = 0; n < 3; ++n) {
+      EXPECT_EQ(played[i][n].second, trigger / 12 * 12 + triad->Notes[n]) << "trigger " << trigger;
+      EXPECT_NEAR(played[i][n].first, static_cast<double>(n) * demo::kStrumStepMs, 1.0);
+    }
+  }
+}
+
+TEST(RenderStateTest, ProgramAndBankChunksAreToldApart) {
+  const std::vector<uint8_t> program = {'m', 'm', 's', 't', 2, 0, 0, 0, 'a', 'b'};
+  std::vector<uint8_t> bank = {10, 0, 0, 0};
+  bank.insert(bank.end(), program.begin(), program.end());
+  std::vector<uint8_t> longBank = bank;
+  longBank[0] = 11;
+  const struct {
+    std::vector<uint8_t> Bytes;
+    TStateKind Kind;
+  } cases[] = {{program, TStateKind::Program},
+               {bank, TStateKind::Bank},
+               {longBank, TStateKind::Invalid},
+               {{'m', 'm', 's', 't', 3, 0, 0, 0, 'a', 'b'}, TStateKind::Invalid},
+               {{'m', 'm', 's', 't', 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, TStateKind::Invalid},
+               {{1, 2}, TStateKind::Invalid}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassifyState(c.Bytes), c.Kind) << c.Bytes.size();
+  const auto inner = ProgramChunk(bank);
+  EXPECT_EQ(std::vector<uint8_t>(inner.begin(), inner.end()), program);
+}
