@@ -4,7 +4,7 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${KRELTO_JOBS:-$(nproc)}
-"$ROOT/scripts/install-deps.sh"
+"$ROOT/scripts/install-deps.sh" --test
 
 stage() { printf '\n=== %s ===\n' "$1"; }
 

@@ -92,6 +92,41 @@ class RenderCommandLineTest : public ::testing::Test {
   fs::path FDir;
 };
 
+// mido (Debian's python3-mido), a MIDI library that shares no code with ours, must find the
+// same note-ons at the same times in a file we wrote.
+void ExpectIndependentReaderAgrees(const std::string& path, const smf::TMidiFile& ours) {
+  if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0) {
+    if (const char* ci = std::getenv("CI"); ci && std::string(ci) == "true")
+      ADD_FAILURE() << "python3-mido is missing (scripts/install-deps.sh --test installs it)";
+    return;
+  }
+  const fs::path listing = fs::path(path).replace_extension(".txt");
+  const std::string command =
+      "/usr/bin/python3 -c \"import mido, sys\n"
+      "t = 0\n"
+      "for m in mido.MidiFile(sys.argv[1]):\n"
+      "    t += m.time\n"
+      "    if m.type == 'note_on' and m.velocity > 0: print('%.6f %d' % (t, m.note))\n\" " +
+      Quote(path) + " >" + Quote(listing.string());
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(listing);
+  std::vector<std::pair<double, int>> theirs;
+  for (std::pair<double, int> on; in >> on.first >> on.second;)
+    theirs.push_back(on);
+  const smf::TTempoMap map(ours);
+  size_t i = 0;
+  for (const smf::TEvent& e : ours.Tracks.at(0).Events) {
+    if (e.Kind != smf::TEventKind::Channel || (e.Status & 0xF0) != 0x90 || e.Data2 == 0)
+      continue;
+    ASSERT_LT(i, theirs.size());
+    EXPECT_NEAR(theirs[i].first, map.Seconds(e.Tick), 1e-5) << i;
+    EXPECT_EQ(theirs[i].second, e.Data1) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, theirs.size());
+  EXPECT_GT(i, 0u);
+}
+
 std::string LibcPath() {
   Dl_info info{};
   dladdr(reinterpret_cast<void*>(&std::abort), &info);
@@ -211,6 +246,7 @@ TEST_F(RenderCommandLineTest, DemoPlaysTheTriadsOfCMajorStrummed) {
     played[i].push_back({(t - triggers[i].first) * 1000, e.Data1});
   }
   ASSERT_EQ(played.size(), triggers.size());
+  ExpectIndependentReaderAgrees(Path("demo.mid"), output);
   for (size_t i = 0; i < triggers.size(); ++i) {
     const int trigger = triggers[i].second;
     const demo::TDemoTriad* triad = nullptr;
