@@ -19,7 +19,6 @@ constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSignature = 0x58;
 constexpr uint32_t kTempoLength = 3;
-constexpr uint32_t kTimeSignatureLength = 4;
 constexpr uint8_t kClocksPerClick = 24;
 constexpr uint8_t kThirtySecondsPerQuarter = 8;
 constexpr uint8_t kMaxDenominatorPower = 6; // 1/64 notes; anything finer is noise

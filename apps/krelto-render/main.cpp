@@ -8,6 +8,7 @@
 #include "host/TestHost.h"
 #include "vst/VSTAbi.h"
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int kProgressWidth = 40;
 constexpr int kProgressSteps = 100;
+// Renderings shorter than this never show the bar: it would only flicker.
+constexpr std::chrono::milliseconds kProgressDelay{300};
 
 // A failure with the exit code that tells its kind to scripts.
 struct TFailure {
@@ -62,11 +65,11 @@ void LoadState(testhost::TTestPlugin& plugin, const TCommandLine& options) {
 
 class TProgressBar {
  public:
-  explicit TProgressBar(bool shown) : FShown(shown) {}
+  explicit TProgressBar(bool shown) : FShown(shown), FStart(std::chrono::steady_clock::now()) {}
   ~TProgressBar() { Clear(); }
   void Show(double done) {
     const int step = static_cast<int>(done * kProgressSteps);
-    if (!FShown || step == FLastStep)
+    if (!FShown || step == FLastStep || std::chrono::steady_clock::now() - FStart < kProgressDelay)
       return;
     FLastStep = step;
     const int filled = static_cast<int>(done * kProgressWidth);
@@ -82,6 +85,7 @@ class TProgressBar {
 
  private:
   bool FShown;
+  std::chrono::steady_clock::time_point FStart;
   int FLastStep = -1;
 };
 

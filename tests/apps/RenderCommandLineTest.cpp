@@ -203,6 +203,14 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFile) {
   EXPECT_NE(run.Out.find("input  : 1 note,"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("output : 3 notes,"), std::string::npos) << run.Out;
 
+  // Without the option, note names follow the plugin's own setting in the user's data folder.
+  fs::create_directories(FDir / "data" / "Quorvel4" / "Krelto");
+  std::ofstream(FDir / "data" / "Quorvel4" / "Krelto" / "Settings.ini")
+      << "[Config]\nLowestOctave=0\n";
+  const TRun fromSettings = Render({Path("worked.mid"), "--preset", preset});
+  EXPECT_NE(fromSettings.Out.find("C5 (100)  => C5 - E5 - G5"), std::string::npos)
+      << fromSettings.Out;
+
   const smf::TMidiFile output = smf::LoadMidiFile(Path("worked-krelto.mid"));
   const smf::TTempoMap map(output);
   std::vector<std::pair<double, int>> ons;
