@@ -1,0 +1,60 @@
+#pragma once
+// What every custom control shares: the before-mouse-down hook, the system colours of the plain
+// look (before any skin is applied), a style-name lookup for the controls that keep per-skin
+// tables, and the common number texts and colour darkening in the widget layer's colour type.
+//
+// The common helpers (Units/QvlCommon.h) keep colours as plain 0x00BBGGRR numbers under the name
+// TColor, which clashes with the widget layer's TColor; this unit is the one place that includes
+// both worlds (in its .cpp only), so control code never includes QvlCommon.h itself.
+//
+// Thread rules: editor thread only for the hook and the style lookup; the text and colour
+// functions are safe on any thread.
+#include "ui/Control.h"
+#include "ui/Events.h"
+#include "ui/Geometry.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace krelto {
+
+// Called at the very start of a control's press handling, for every mouse button; setting
+// Continue to false cancels the press. X and Y are client coordinates.
+using TQvlBeforeMouseDownEvent = std::function<void(
+    TControl& Sender, TMouseButton Button, TShiftState Shift, int X, int Y, bool& Continue)>;
+
+// Runs the hook (when assigned) and returns Continue.
+bool CallBeforeMouseDown(const TQvlBeforeMouseDownEvent& hook, TControl& sender,
+                         const TMouseEvent& e);
+
+// Colours of the plain look that the style tables have no role for.
+inline constexpr TColor kSysWindow = Rgb(255, 255, 255);
+inline constexpr TColor kSysWindowText = Rgb(0, 0, 0);
+inline constexpr TColor kSysWindowFrame = Rgb(100, 100, 100);
+inline constexpr TColor kSysActiveCaption = Rgb(153, 180, 209);
+inline constexpr TColor kSysButtonShadow = Rgb(160, 160, 160);
+inline constexpr TColor kSysButtonFace = Rgb(240, 240, 240);
+inline constexpr TColor kMoneyGreen = Rgb(192, 220, 192);
+
+// The five skins by position; None when the plain look or an unknown custom style is active.
+enum class TQvlSkin { None, Carbon, Amakrits, Light, Luna, SmokeyQuartz };
+TQvlSkin ActiveSkin();
+// Index into a five-row per-skin table (Carbon first); -1 for TQvlSkin::None.
+int SkinRow(TQvlSkin skin);
+inline constexpr int kSkinCount = 5;
+
+// The common helpers, in the widget layer's types.
+namespace qvl {
+inline constexpr std::string_view FigureSpace = "\xE2\x80\x87";
+std::string IntToSignText(int32_t Value, bool ShowPlus = false);
+std::string SingleToSignText(float Value, bool ShowPlus = false);
+int32_t RoundSingle(float Value) noexcept;
+double RoundHalfEven(double Value) noexcept;
+std::string PadLeftText(std::string_view S, std::string_view Pad, int Width);
+char LocaleDecimalSeparator();
+TColor DarkenColor(TColor Color, uint8_t Percent) noexcept;
+} // namespace qvl
+
+} // namespace krelto

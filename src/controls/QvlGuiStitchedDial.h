@@ -1,0 +1,65 @@
+#pragma once
+// A knob drawn from a vertical strip of frames: the frame shown follows the value's position in
+// Min..Max. A vertical drag turns it (Shift for a tenth of the speed), the wheel turns it while
+// the mouse is over it, and Ctrl with the right button returns it to DefaultValue.
+//
+// Thread rules: editor thread only.
+#include "controls/QvlControlCommon.h"
+#include "controls/QvlImages.h"
+#include "ui/Control.h"
+
+#include <functional>
+#include <optional>
+
+namespace krelto {
+
+class TQvlGuiStitchedDial : public TControl {
+ public:
+  TQvlGuiStitchedDial();
+
+  float Min() const { return FMin; }
+  void SetMin(float value);
+  float Max() const { return FMax; }
+  void SetMax(float value);
+  float Value() const { return FValue; }
+  void SetValue(float value);
+  float DefaultValue = 0;
+  float ScrollRange = kDefaultScrollRange;
+  float WheelStep = kDefaultWheelStep;
+  const TQvlImageList* ImageList = nullptr; // not owned
+  int ImageIndex = 0;
+  bool Transparent = true;
+  std::optional<TColor> Color; // background behind the frame; none when unset
+
+  std::function<void(TQvlGuiStitchedDial&)> OnChange;
+  TQvlBeforeMouseDownEvent OnBeforeMouseDown;
+
+  // 0..1 within Min..Max.
+  double Position() const;
+  void SetPosition(double position);
+  // The frame of the strip the current value shows; -1 without a strip.
+  int FrameIndex() const;
+
+  void Paint(TCanvas& canvas) override;
+  void MouseDown(const TMouseEvent& e) override;
+  void MouseMove(const TMouseEvent& e) override;
+  void MouseUp(const TMouseEvent& e) override;
+  bool MouseWheel(const TMouseEvent& e) override;
+
+  static constexpr float kDefaultScrollRange = 600;
+  static constexpr float kDefaultWheelStep = 0.2f;
+  static constexpr double kShiftDivisor = 10;
+
+ private:
+  // Moves the position twice by delta, clamping after each step.
+  void MovePosition(double delta);
+
+  float FMin = 0;
+  float FMax = 100;
+  float FValue = 0;
+  bool FPressCancelled = false;
+  bool FDragging = false;
+  TPoint FLastPos{-1, -1};
+};
+
+} // namespace krelto

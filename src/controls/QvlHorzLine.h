@@ -1,0 +1,21 @@
+#pragma once
+// A separator: a one-pixel line along the top row, in a colour chosen by skin when loaded.
+//
+// Thread rules: editor thread only.
+#include "ui/Control.h"
+
+namespace krelto {
+
+class TQvlHorzLine : public TControl {
+ public:
+  TQvlHorzLine();
+  TColor LineColor;
+
+  void Loaded();
+  void Paint(TCanvas& canvas) override;
+
+  static constexpr int kDefaultWidth = 100;
+  static constexpr int kDefaultHeight = 2;
+};
+
+} // namespace krelto

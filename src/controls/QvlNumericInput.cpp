@@ -1,0 +1,203 @@
+#include "controls/QvlNumericInput.h"
+
+#include "ui/InputState.h"
+#include "ui/Styles.h"
+
+namespace krelto {
+
+namespace {
+
+struct TInputSkin {
+  TColor Border, Color, Font, Highlight;
+};
+// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
+constexpr TInputSkin kInputSkins[kSkinCount] = {
+    {Rgb(128, 128, 128), Rgb(53, 53, 53), Rgb(236, 236, 236), Rgb(44, 112, 142)},
+    {Rgb(69, 69, 69), Rgb(39, 39, 39), Rgb(236, 236, 236), Rgb(54, 158, 142)},
+    {Rgb(147, 147, 147), Rgb(253, 253, 253), Rgb(51, 51, 51), Rgb(162, 199, 228)},
+    {Rgb(147, 147, 147), Rgb(210, 224, 241), Rgb(51, 51, 51), Rgb(248, 193, 42)},
+    {Rgb(147, 147, 147), Rgb(229, 229, 229), Rgb(51, 51, 51), Rgb(242, 138, 96)},
+};
+
+constexpr int kDefaultFontPx = 11;
+
+// Characters a text has for padding purposes: UTF-16 code units, as the menu pads by them.
+int CharCount(const std::string& s) {
+  int n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80)
+      n += c >= 0xF0 ? 2 : 1;
+  return n;
+}
+
+} // namespace
+
+TQvlNumericInput::TQvlNumericInput()
+    : FColor(kSysWindow), FBorderColor(kSysWindowFrame), FPopup(std::make_unique<TQvlPopupMenu>()) {
+  TabStop = true;
+  SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
+  SetFont(MakeFont("Tahoma", kDefaultFontPx, true, kSysWindowText));
+  PopupMenu = FPopup.get();
+}
+
+TQvlNumericInput::~TQvlNumericInput() {
+  PopupMenu = nullptr;
+}
+
+void TQvlNumericInput::SetValue(float value) {
+  if (value < float(FMinValue))
+    value = float(FMinValue);
+  if (value > float(FMaxValue))
+    value = float(FMaxValue);
+  if (value == FValue)
+    return;
+  FValue = value;
+  Invalidate();
+  if (OnChange)
+    OnChange(*this);
+}
+
+void TQvlNumericInput::SetMinValue(int value) {
+  if (value == FMinValue)
+    return;
+  FMinValue = value;
+  if (FValue < float(value))
+    FValue = float(value);
+  Invalidate();
+}
+
+void TQvlNumericInput::SetMaxValue(int value) {
+  if (value == FMaxValue)
+    return;
+  FMaxValue = value;
+  if (FValue > float(value))
+    FValue = float(value);
+  Invalidate();
+}
+
+#define KRELTO_INPUT_SETTER(Name, Type, Field)                                                     \
+  void TQvlNumericInput::Set##Name(Type v) {                                                       \
+    if (v == Field)                                                                                \
+      return;                                                                                      \
+    Field = v;                                                                                     \
+    Invalidate();                                                                                  \
+  }
+KRELTO_INPUT_SETTER(Color, TColor, FColor)
+KRELTO_INPUT_SETTER(BorderColor, TColor, FBorderColor)
+KRELTO_INPUT_SETTER(BorderWidth, int, FBorderWidth)
+KRELTO_INPUT_SETTER(Highlight, bool, FHighlight)
+#undef KRELTO_INPUT_SETTER
+
+std::string TQvlNumericInput::Text() {
+  std::string text = qvl::SingleToSignText(FValue, false);
+  if (OnGetText)
+    OnGetText(*this, FValue, text);
+  return text;
+}
+
+void TQvlNumericInput::Paint(TCanvas& canvas) {
+  canvas.FillRect(ClientRect(), FHighlight ? HighlightColor : FColor);
+  if (FBorderWidth > 0)
+    canvas.StrokeRect(ClientRect(), FBorderColor, FBorderWidth);
+  const std::string text = Text();
+  if (text.empty())
+    return;
+  if (Center)
+    canvas.DrawText(text, ClientRect(), Font(), {THorzAlign::Center, TVertAlign::Center});
+  else
+    canvas.DrawText(text, {kTextMargin, 0, Width() - 2 * kTextMargin, Height()}, Font(),
+                    {THorzAlign::Left, TVertAlign::Center});
+}
+
+void TQvlNumericInput::MouseDown(const TMouseEvent& e) {
+  if (!Focused())
+    SetFocus();
+  FLastPressAccepted = CallBeforeMouseDown(OnBeforeMouseDown, *this, e);
+  if (!FLastPressAccepted)
+    return;
+  if (e.Shift.Has(TShiftKey::Left))
+    FLastY = e.Pos.Y;
+  TControl::MouseDown(e);
+}
+
+void TQvlNumericInput::MouseMove(const TMouseEvent& e) {
+  if (FLastPressAccepted && e.Shift.Has(TShiftKey::Left) && e.Pos.Y != FLastY) {
+    const float step = e.Shift.Shift() ? kDragStep / kFineDivisor : kDragStep;
+    SetValue(e.Pos.Y < FLastY ? FValue + step : FValue - step);
+    Invalidate();
+    FLastY = e.Pos.Y;
+  }
+  TControl::MouseMove(e);
+}
+
+void TQvlNumericInput::MouseUp(const TMouseEvent& e) {
+  FLastY = -1;
+  TControl::MouseUp(e);
+}
+
+bool TQvlNumericInput::MouseWheel(const TMouseEvent& e) {
+  bool handled = false;
+  if (IsMouseOverControl(*this) && e.WheelDelta != 0) {
+    const float step = kDragStep / kWheelDivisor;
+    SetValue(e.WheelDelta < 0 ? FValue - step : FValue + step);
+    handled = true;
+  }
+  return TControl::MouseWheel(e) || handled;
+}
+
+void TQvlNumericInput::BuildPopupMenu() {
+  TMenuItem& root = FPopup->Items();
+  root.Clear();
+  const int width = CharCount(std::to_string(FMaxValue));
+  std::string previous;
+  TMenuItem* group = nullptr;
+  for (int i = FMaxValue; i >= FMinValue; --i) {
+    if (OnGetPopupGroup) {
+      std::string caption;
+      OnGetPopupGroup(*this, i, caption);
+      if (caption.empty())
+        group = nullptr;
+      else if (caption != previous) {
+        group = &root.Add(caption, kGroupTag);
+        group->IsSubmenu = true;
+      }
+      previous = caption;
+    }
+    std::string caption = qvl::IntToSignText(i, false);
+    if (OnGetText)
+      OnGetText(*this, float(i), caption);
+    caption = qvl::PadLeftText(caption, qvl::FigureSpace, width);
+    (group ? *group : root).Add(caption, i, [this](TMenuItem& item) { SetValue(float(item.Tag)); });
+  }
+  if (OnPopulatePopupMenu)
+    OnPopulatePopupMenu(*this, *FPopup);
+}
+
+void TQvlNumericInput::Loaded() {
+  if (ShowPopup) {
+    FPopup->OnPopup = [this](TPopupMenu&) {
+      FPopup->CheckItemByTag(ValueAsInteger(), nullptr, true);
+      if (OnPopupPopupMenu)
+        OnPopupPopupMenu(*this, *FPopup);
+    };
+    BuildPopupMenu();
+  } else {
+    PopupMenu = nullptr;
+  }
+  if (!IsCustomStyleActive())
+    return;
+  FBorderWidth = 1;
+  const int row = SkinRow(ActiveSkin());
+  if (row >= 0) {
+    const TInputSkin& s = kInputSkins[row];
+    FBorderColor = s.Border;
+    FColor = s.Color;
+    TFont font = Font();
+    font.Color = s.Font;
+    SetFont(font);
+    HighlightColor = s.Highlight;
+  }
+  Invalidate();
+}
+
+} // namespace krelto

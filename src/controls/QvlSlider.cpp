@@ -1,0 +1,262 @@
+#include "controls/QvlSlider.h"
+
+#include "ui/InputState.h"
+#include "ui/Styles.h"
+
+#include <cmath>
+
+namespace krelto {
+
+namespace {
+
+struct TSliderSkin {
+  TColor Border, Color, Font, Random, Value;
+};
+// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
+constexpr TSliderSkin kSliderSkins[kSkinCount] = {
+    {Rgb(128, 128, 128), Rgb(53, 53, 53), Rgb(236, 236, 236), Rgb(97, 141, 35), Rgb(44, 112, 142)},
+    {Rgb(69, 69, 69), Rgb(39, 39, 39), Rgb(236, 236, 236), Rgb(64, 188, 170), Rgb(54, 158, 142)},
+    {Rgb(147, 147, 147), Rgb(253, 253, 253), Rgb(51, 51, 51), Rgb(201, 223, 239),
+     Rgb(162, 199, 228)},
+    {Rgb(147, 147, 147), Rgb(210, 224, 241), Rgb(51, 51, 51), Rgb(250, 213, 110),
+     Rgb(248, 193, 42)},
+    {Rgb(147, 147, 147), Rgb(229, 229, 229), Rgb(51, 51, 51), Rgb(244, 167, 134),
+     Rgb(242, 138, 96)},
+};
+
+constexpr int kDefaultFontPx = 11;
+
+} // namespace
+
+TQvlSlider::TQvlSlider()
+    : FColor(kSysWindow), FValueColor(kSysActiveCaption), FRandomColor(kMoneyGreen),
+      FBorderColor(kSysWindowFrame) {
+  TabStop = true;
+  SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
+  SetFont(MakeFont("Tahoma", kDefaultFontPx, true, kSysWindowText));
+}
+
+TQvlSlider::~TQvlSlider() {
+  PopupMenu = nullptr;
+}
+
+void TQvlSlider::SetValue(float value) {
+  if (value < float(FMinValue))
+    value = float(FMinValue);
+  if (value > float(FMaxValue))
+    value = float(FMaxValue);
+  if (value == FValue)
+    return;
+  FValue = value;
+  if (FValue + FRandom > float(FMaxValue))
+    SetRandom(float(FMaxValue) - FValue);
+  Invalidate();
+  if (OnChange)
+    OnChange(*this);
+}
+
+void TQvlSlider::SetRandom(float random) {
+  if (random < 0)
+    random = 0;
+  if (FValue + random > float(FMaxValue))
+    random = float(FMaxValue) - FValue;
+  if (random == FRandom)
+    return;
+  FRandom = random;
+  Invalidate();
+  if (OnChangeRandom)
+    OnChangeRandom(*this);
+}
+
+void TQvlSlider::SetMinValue(int value) {
+  if (value == FMinValue)
+    return;
+  FMinValue = value;
+  if (FValue < float(value))
+    FValue = float(value);
+  Invalidate();
+}
+
+void TQvlSlider::SetMaxValue(int value) {
+  if (value == FMaxValue)
+    return;
+  FMaxValue = value;
+  if (FValue > float(value))
+    FValue = float(value);
+  Invalidate();
+}
+
+#define KRELTO_SLIDER_SETTER(Name, Type, Field)                                                    \
+  void TQvlSlider::Set##Name(Type v) {                                                             \
+    if (v == Field)                                                                                \
+      return;                                                                                      \
+    Field = v;                                                                                     \
+    Invalidate();                                                                                  \
+  }
+KRELTO_SLIDER_SETTER(UseRandom, bool, FUseRandom)
+KRELTO_SLIDER_SETTER(Color, TColor, FColor)
+KRELTO_SLIDER_SETTER(ValueColor, TColor, FValueColor)
+KRELTO_SLIDER_SETTER(RandomColor, TColor, FRandomColor)
+KRELTO_SLIDER_SETTER(BorderColor, TColor, FBorderColor)
+KRELTO_SLIDER_SETTER(BorderWidth, int, FBorderWidth)
+#undef KRELTO_SLIDER_SETTER
+
+double TQvlSlider::PositionToValue(int x) const {
+  const double bw = FBorderWidth;
+  const double inner = double(Width()) - 2 * bw;
+  if (inner <= 0)
+    return 0;
+  double pos = x;
+  if (FMouseDownInfo.FineMode && FMouseDownInfo.Moved) {
+    const double x0 = FMouseDownInfo.ReferenceX;
+    const double divisor = double(FMaxValue - FMinValue) / kFineRangeDivisor;
+    if (divisor > 0)
+      pos = x0 + (x - x0) / divisor;
+  }
+  return qvl::RoundHalfEven((pos - bw) / inner * FMaxValue);
+}
+
+void TQvlSlider::MouseDown(const TMouseEvent& e) {
+  if (!Focused())
+    SetFocus();
+  FLastPressAccepted = CallBeforeMouseDown(OnBeforeMouseDown, *this, e);
+  if (!FLastPressAccepted || !e.Shift.Has(TShiftKey::Left))
+    return;
+  FMouseDownInfo.ReferenceX = e.Pos.X;
+  if (e.Pos.X < FBorderWidth - 1 || e.Pos.X > Width() - FBorderWidth - 1)
+    return; // on the border
+  if (e.Shift.Alt()) {
+    SetRandom(float(PositionToValue(e.Pos.X)) - FValue);
+    FMouseDownInfo.RandomDrag = true;
+  } else {
+    SetValue(float(PositionToValue(e.Pos.X)));
+  }
+}
+
+void TQvlSlider::MouseMove(const TMouseEvent& e) {
+  if (!FLastPressAccepted)
+    return;
+  if (e.Shift.Shift() && !FMouseDownInfo.FineMode) {
+    FMouseDownInfo.FineMode = true;
+    FMouseDownInfo.ReferenceX = e.Pos.X;
+  }
+  FMouseDownInfo.Moved = true;
+  if (!e.Shift.Has(TShiftKey::Left))
+    return;
+  if (FMouseDownInfo.RandomDrag)
+    SetRandom(float(PositionToValue(e.Pos.X)) - FValue);
+  else
+    SetValue(float(PositionToValue(e.Pos.X)));
+}
+
+void TQvlSlider::MouseUp(const TMouseEvent& e) {
+  FMouseDownInfo = {};
+  TControl::MouseUp(e);
+}
+
+bool TQvlSlider::MouseWheel(const TMouseEvent& e) {
+  bool handled = false;
+  if (IsMouseOverControl(*this) && e.WheelDelta != 0) {
+    const float step = e.WheelDelta > 0 ? kWheelStep : -kWheelStep;
+    if (e.Shift.Alt())
+      SetRandom(FRandom + step);
+    else
+      SetValue(FValue + step);
+    handled = true;
+  }
+  return TControl::MouseWheel(e) || handled;
+}
+
+std::string TQvlSlider::Text() {
+  std::string text = qvl::SingleToSignText(FValue, false);
+  if (OnGetText)
+    OnGetText(*this, FValue, FRandom, text);
+  return text;
+}
+
+void TQvlSlider::Paint(TCanvas& canvas) {
+  if (FPainting)
+    return;
+  FPainting = true;
+  const int w = Width(), h = Height(), bw = FBorderWidth;
+  canvas.FillRect(ClientRect(), FColor);
+  // A windows pen of width BW centred on the outline from (BW div 2, BW div 2) to
+  // (W - (BW - 1) div 2, H - (BW - 1) div 2) covers exactly the outermost BW pixels.
+  if (bw > 0)
+    canvas.StrokeRect(ClientRect(), FBorderColor, bw);
+  const double inner = double(w - 2 * bw);
+  const int v = FMaxValue != 0 ? int(qvl::RoundHalfEven(inner * FValue / FMaxValue)) : 0;
+  canvas.FillRect({bw, bw, v, h - 2 * bw}, FValueColor);
+  if (FUseRandom && FRandom > 0) {
+    double r = FRandom;
+    const double span = double(FMaxValue - FMinValue);
+    if (FValue + FRandom > span)
+      r = span - FValue;
+    if (r > 0 && FMaxValue != 0) {
+      const int right = int(qvl::RoundHalfEven(inner * (FValue + r) / FMaxValue)) + bw;
+      canvas.FillRect({bw + v, bw, right - (bw + v), h - 2 * bw}, FRandomColor);
+    }
+  }
+  if (ShowText) {
+    const std::string text = Text();
+    if (!text.empty())
+      canvas.DrawText(text, ClientRect(), Font(), {THorzAlign::Center, TVertAlign::Center});
+  }
+  FPainting = false;
+}
+
+void TQvlSlider::FillDefaultMenu() {
+  TQvlPopupMenu& menu = *FPopup;
+  menu.OnPopup = [this](TPopupMenu&) {
+    FPopup->CheckItemByTag(qvl::RoundSingle(FValue), nullptr, true);
+  };
+  TMenuItem* group = nullptr;
+  std::string previous;
+  for (int i = FMinValue; i <= FMaxValue; ++i) {
+    if (OnGetPopupGroup) {
+      std::string caption;
+      OnGetPopupGroup(*this, i, caption);
+      if (caption.empty())
+        group = nullptr;
+      else if (caption != previous) {
+        group = &menu.Items().Add(caption, -1);
+        group->IsSubmenu = true;
+      }
+      previous = caption;
+    }
+    std::string caption = qvl::IntToSignText(i, false);
+    if (OnGetText)
+      OnGetText(*this, float(i), 0, caption);
+    (group ? *group : menu.Items()).Add(caption, i, [this](TMenuItem& item) {
+      SetValue(float(item.Tag));
+    });
+  }
+}
+
+void TQvlSlider::Loaded() {
+  if (ShowPopup) {
+    FPopup = std::make_unique<TQvlPopupMenu>();
+    PopupMenu = FPopup.get();
+    if (OnPopulatePopupMenu)
+      OnPopulatePopupMenu(*this, *FPopup);
+    else
+      FillDefaultMenu();
+  }
+  const int row = SkinRow(ActiveSkin());
+  if (!IsCustomStyleActive())
+    return;
+  FBorderWidth = 1;
+  if (row >= 0) {
+    const TSliderSkin& s = kSliderSkins[row];
+    FBorderColor = s.Border;
+    FColor = s.Color;
+    TFont font = Font();
+    font.Color = s.Font;
+    SetFont(font);
+    FRandomColor = s.Random;
+    FValueColor = s.Value;
+  }
+  Invalidate();
+}
+
+} // namespace krelto

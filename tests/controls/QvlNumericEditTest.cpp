@@ -1,0 +1,196 @@
+#include "controls/QvlNumericEdit.h"
+#include "ControlsTestUtil.h"
+#include "ui/Button.h"
+#include "ui/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace krelto {
+namespace {
+
+// The tests run in the C locale, whose decimal separator is the point.
+struct NumericEdit : ::testing::Test {
+  test::THarness<TQvlNumericEdit> h;
+  TQvlNumericEdit& e = h.Control;
+  NumericEdit() { e.SetFocus(); }
+  void Type(const std::string& keys) { test::Type(*h.Form, keys); }
+  void Key(TKey key, TShiftState s = {}) { test::Key(*h.Form, key, s); }
+  void Show(const std::string& text, int caret) {
+    e.SetText(text);
+    e.SetCaretPos(caret);
+  }
+};
+
+TEST_F(NumericEdit, TypingFillsTheIntegerPartThenTypesOverTheDecimals) {
+  Show("0.00", 0);
+  struct Step {
+    std::string Keys;
+    std::string Text;
+    int Caret;
+  };
+  for (const Step& st : {Step{"5", "5.00", 1}, Step{".", "5.00", 2}, Step{"7", "5.70", 3},
+                         Step{"2", "5.72", 4}, Step{"9", "5.72", 4}, Step{"x-", "5.72", 4}}) {
+    Type(st.Keys);
+    EXPECT_EQ(e.Text(), st.Text) << "after " << st.Keys;
+    EXPECT_EQ(e.CaretPos(), st.Caret) << "after " << st.Keys;
+  }
+  Key(TKey::Backspace);
+  EXPECT_EQ(e.Text(), "5.70");
+  EXPECT_EQ(e.CaretPos(), 3);
+  EXPECT_DOUBLE_EQ(e.Value(), 5.7);
+}
+
+TEST_F(NumericEdit, IntegerDigitsInsertAndTheSeparatorStaysPut) {
+  Show("5.70", 1);
+  Type("3");
+  EXPECT_EQ(e.Text(), "53.70");
+  e.SetCaretPos(0);
+  Type("0"); // a leading zero is refused
+  Type("1");
+  EXPECT_EQ(e.Text(), "153.70");
+  e.SetCaretPos(4); // on the separator: Backspace steps over it, Delete too
+  Key(TKey::Backspace);
+  EXPECT_EQ(e.Text(), "153.70");
+  EXPECT_EQ(e.CaretPos(), 3);
+  e.SetCaretPos(3);
+  Key(TKey::Delete);
+  EXPECT_EQ(e.Text(), "153.70");
+  EXPECT_EQ(e.CaretPos(), 4);
+  Key(TKey::Delete); // a decimal is removed and a zero appended
+  EXPECT_EQ(e.Text(), "153.00");
+}
+
+TEST_F(NumericEdit, MinusTogglesTheSignOnlyWhenNegativesAreAllowed) {
+  e.SetDecimals(0);
+  Show("0", 1);
+  Type("-");
+  EXPECT_EQ(e.Text(), "0");
+  e.MinValue = -1;
+  Type("-");
+  EXPECT_EQ(e.Text(), "-0");
+  Type("4"); // the zero after the sign is replaced
+  EXPECT_EQ(e.Text(), "-4");
+  EXPECT_EQ(e.CaretPos(), 2);
+  Type("-");
+  EXPECT_EQ(e.Text(), "4");
+  EXPECT_EQ(e.CaretPos(), 1);
+}
+
+TEST_F(NumericEdit, DeletingTheOnlyDigitLeavesAZero) {
+  e.SetDecimals(0);
+  struct Case {
+    std::string Text;
+    std::string Expected;
+  };
+  for (const Case& c : {Case{"7", "0"}, Case{"-7", "-0"}, Case{"72", "7"}}) {
+    Show(c.Text, int(c.Text.size()));
+    Key(TKey::Backspace);
+    EXPECT_EQ(e.Text(), c.Expected) << c.Text;
+  }
+  e.SetDecimals(2);
+  Show("-7.25", 2);
+  Key(TKey::Backspace);
+  EXPECT_EQ(e.Text(), "-0.25");
+  EXPECT_EQ(e.CaretPos(), 1);
+}
+
+TEST_F(NumericEdit, PastedTextGoesThroughTheKeyRules) {
+  e.SetDecimals(0);
+  Show("0", 1);
+  h.Form->Clipboard().SetText("12a3");
+  Key(TKey::V, TShiftKey::Ctrl);
+  EXPECT_EQ(e.Text(), "123");
+}
+
+TEST_F(NumericEdit, TypingOverASelectionDeletesItWithOneChangeNotification) {
+  Show("5.72", 0);
+  int changes = 0;
+  e.OnChange = [&](TControl&) { ++changes; };
+  Key(TKey::A, TShiftKey::Ctrl);
+  EXPECT_EQ(e.SelLength(), 4);
+  Type("3");
+  EXPECT_EQ(e.Text(), "3.00");
+  EXPECT_EQ(changes, 2) << "one for deleting the selection, one for the digit";
+  e.SetSelection(0, 4);
+  Key(TKey::X, TShiftKey::Ctrl);
+  EXPECT_EQ(e.Text(), "0.00");
+  std::string clip;
+  h.Form->Clipboard().RequestText([&](const std::string& t) { clip = t; });
+  EXPECT_EQ(clip, "3.00");
+}
+
+TEST_F(NumericEdit, ValidChangeAndLeavingTheFieldKeepTheRange) {
+  e.MinValue = 1;
+  e.MaxValue = 10;
+  int valid = 0, invalid = 0;
+  e.OnValidChange = [&](TQvlNumericEdit&) { ++valid; };
+  e.OnInvalidEntry = [&](TQvlNumericEdit&) { ++invalid; };
+  Show("0.00", 0);
+  Type("5");
+  EXPECT_EQ(valid, 1);
+  Type("0");
+  EXPECT_EQ(e.Text(), "50.00");
+  EXPECT_EQ(valid, 1);
+  h.Other.SetFocus();
+  EXPECT_EQ(e.Text(), "10.00");
+  EXPECT_EQ(invalid, 0);
+  // A text set from outside that is no number reads as 0, which this range holds; the strict
+  // read-back on leaving reports it instead of failing.
+  e.MinValue = -5;
+  e.MaxValue = 5;
+  e.SetFocus();
+  e.SetText("abc");
+  EXPECT_EQ(e.Value(), 0);
+  h.Other.SetFocus();
+  EXPECT_EQ(invalid, 1);
+}
+
+TEST_F(NumericEdit, DecimalsRewriteTheTextAndValueFormats) {
+  e.SetValue(2.5);
+  EXPECT_EQ(e.Text(), "2.50");
+  e.SetDecimals(3);
+  EXPECT_EQ(e.Text(), "2.500");
+  e.SetDecimals(12);
+  EXPECT_EQ(e.Decimals(), 9);
+  e.SetDecimals(0);
+  e.SetValue(-3.4);
+  EXPECT_EQ(e.Text(), "-3");
+  e.SetValue(-0.2);
+  EXPECT_EQ(e.Text(), "0");
+  EXPECT_EQ(std::string(TQvlNumericEdit::Version()), "1.00.08");
+}
+
+TEST(QvlNumericEdit, EnterPressesTheDialogsDefaultButtonWithoutTyping) {
+  TForm form(400, 300);
+  auto dialog = std::make_unique<TDialog>("Number", 200, 100);
+  auto& edit = dialog->Client().Add<TQvlNumericEdit>();
+  auto& ok = dialog->Client().Add<TButton>("OK");
+  ok.Default = true;
+  ok.ModalResult = mrOk;
+  ok.SetBounds(100, 60, 60, 24);
+  dialog->ActiveControl = &edit;
+  int result = -1;
+  ShowModal(form, std::move(dialog), [&](int r) { result = r; });
+  edit.SetCaretPos(0);
+  test::Type(form, "7");
+  test::Key(form, TKey::Enter);
+  form.Idle();
+  EXPECT_EQ(result, mrOk);
+  EXPECT_EQ(edit.Text(), "7.00");
+}
+
+TEST(QvlNumericEdit, ReadOnlyShowsTheButtonFaceAndRefusesTyping) {
+  test::THarness<TQvlNumericEdit> h;
+  TQvlNumericEdit& e = h.Control;
+  EXPECT_EQ(h.PixelAt(3, 3), StyleColor(TStyleColor::EditBackground));
+  e.SetReadOnly(true);
+  EXPECT_EQ(h.PixelAt(3, 3), StyleColor(TStyleColor::ButtonFace));
+  e.SetFocus();
+  e.SetCaretPos(0);
+  test::Type(*h.Form, "4");
+  EXPECT_EQ(e.Text(), "0.00");
+  EXPECT_GE(e.Height(), e.Font().PixelSize + 6) << "raised to fit its font";
+}
+
+} // namespace
+} // namespace krelto
