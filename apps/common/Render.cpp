@@ -90,16 +90,22 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
                                            double sampleRate) {
   std::vector<TTriggerChord> chords;
   std::array<std::vector<std::pair<int64_t, size_t>>, kChannelCount> byChannel;
-  for (const TInputMessage& m : input)
-    if (IsNoteOn(m.Status, m.Data2)) {
-      byChannel[m.Status & kChannelMask].push_back({m.Sample, chords.size()});
-      chords.push_back({m.Tick,
-                        static_cast<double>(m.Sample) / sampleRate,
-                        static_cast<uint8_t>(m.Status & kChannelMask),
-                        m.Data1,
-                        m.Data2,
-                        {}});
+  for (const TInputMessage& m : input) {
+    if (!IsNoteOn(m.Status, m.Data2))
+      continue;
+    auto& triggers = byChannel[m.Status & kChannelMask];
+    if (!triggers.empty() && triggers.back().first == m.Sample) {
+      chords[triggers.back().second].TriggerNotes.push_back(m.Data1);
+      continue;
     }
+    triggers.push_back({m.Sample, chords.size()});
+    chords.push_back({m.Tick,
+                      static_cast<double>(m.Sample) / sampleRate,
+                      static_cast<uint8_t>(m.Status & kChannelMask),
+                      {m.Data1},
+                      m.Data2,
+                      {}});
+  }
   for (const TTimedMessage& m : output) {
     if (!IsNoteOn(m.Status, m.Data2))
       continue;

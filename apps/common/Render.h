@@ -56,15 +56,16 @@ struct TPlayedNote {
   double DelayMs = 0; // after the trigger
 };
 
-// An input note-on and the output note-ons that followed it on its channel before the next
-// input note-on of that channel: the chord it played.
+// The input note-ons of one channel at one sample, and the output note-ons that followed on that
+// channel before its next input note-on: the chord they played. Notes struck together share one
+// entry, since nothing in the output tells which of them sent which note.
 struct TTriggerChord {
   uint64_t Tick = 0; // in the input file
   double Seconds = 0;
   uint8_t Channel = 0;
-  uint8_t Note = 0;
-  uint8_t Velocity = 0;
-  std::vector<TPlayedNote> Notes; // in the order they were sent
+  std::vector<uint8_t> TriggerNotes; // in input order
+  uint8_t Velocity = 0;              // of the first of them
+  std::vector<TPlayedNote> Notes;    // in the order they were sent
 };
 
 struct TRenderResult {

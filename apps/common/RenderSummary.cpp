@@ -133,7 +133,10 @@ std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& out
       delays.push_back(Format("%+.0f", n.DelayMs));
       velocities.push_back(std::to_string(n.Velocity));
     }
-    const std::string trigger = NoteText(chord.Note) + Format(" (%d)", chord.Velocity);
+    std::vector<std::string> struck;
+    for (uint8_t note : chord.TriggerNotes)
+      struck.push_back(NoteText(note));
+    const std::string trigger = Join(struck, "+") + Format(" (%d)", chord.Velocity);
     const std::string played = DescribeChord(chord);
     text += Format("    %4lld.%-2lld %8.3f s  %-9s => %-22s", static_cast<long long>(at.Bar),
                    static_cast<long long>(at.Beat), chord.Seconds, trigger.c_str(), played.c_str());

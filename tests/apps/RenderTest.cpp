@@ -202,6 +202,10 @@ TEST_F(RenderTest, NotesTheInputNeverReleasesEndWithTheInput) {
       EXPECT_EQ(m.SamplePos, 2 * 44100);
     }
   EXPECT_EQ(offs, 4); // the chord of C, and D's own note
+  // Struck together, they share one entry of the summary: the output cannot tell them apart.
+  ASSERT_EQ(result.Chords.size(), 1u);
+  EXPECT_EQ(result.Chords[0].TriggerNotes, (std::vector<uint8_t>{60, 62}));
+  EXPECT_EQ(result.Chords[0].Notes.size(), 4u);
 }
 
 TEST(RenderOutputTest, WrittenTicksStayWithinHalfAMillisecondOfTheirSample) {
