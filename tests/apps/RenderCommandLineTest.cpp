@@ -79,13 +79,15 @@ class RenderCommandLineTest : public ::testing::Test {
 
   std::string Path(const char* name) const { return (FDir / name).string(); }
 
-  // A preset saved by the plugin itself after the test shaped a module.
-  std::string SavePreset(const char* name, const std::function<void(TVSTPlugin&)>& shape) {
+  // A preset (or with program false, a bank chunk as a host saves it) written by the plugin
+  // itself after the test shaped a module.
+  std::string SavePreset(const char* name, const std::function<void(TVSTPlugin&)>& shape,
+                         bool program = true) {
     testhost::TTestPlugin host(&CreatePluginEffect);
     auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()));
     module->ResetSetup();
     shape(*module);
-    Spit(FDir / name, host.GetChunk());
+    Spit(FDir / name, host.GetChunk(program));
     return Path(name);
   }
 
@@ -177,8 +179,8 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
 
 // The worked chord through the executable and the plugin library: a preset with C-E-G at start
 // delays 0, 100 and 200 ms, note 60 at the start.
-TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFile) {
-  const std::string preset = SavePreset("Worked.quorvel4p", [](TVSTPlugin& m) {
+TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFileOrAHostsBankChunk) {
+  const auto worked = [](TVSTPlugin& m) {
     {
       auto edit = m.EditSetup();
       TTriggerItem& c = m.Setup->Triggers[0];
@@ -189,7 +191,9 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFile) {
     }
     m.SetParameterByName("Note2 Start", 100);
     m.SetParameterByName("Note3 Start", 200);
-  });
+  };
+  const std::string preset = SavePreset("Worked.quorvel4p", worked);
+  const std::string bank = SavePreset("worked.bank", worked, false);
   smf::TMidiFile input;
   input.Tracks.push_back(
       {{smf::TEvent::Channel(0, 0x90, 60, 100), smf::TEvent::Channel(960, 0x80, 60, 0)}});
@@ -224,6 +228,11 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFile) {
     EXPECT_NEAR(ons[i].first, ms[i], 0.5);
     EXPECT_EQ(ons[i].second, notes[i]);
   }
+
+  const TRun fromBank = Render({Path("worked.mid"), "--chunk", bank, "--out", Path("bank.mid")});
+  ASSERT_EQ(fromBank.ExitCode, 0) << fromBank.Err;
+  EXPECT_EQ(smf::LoadMidiFile(Path("bank.mid")), output);
+  EXPECT_EQ(Render({Path("worked.mid"), "--preset", bank}).ExitCode, kExitPreset);
 }
 
 // What the README's main job runs: the demo written by krelto-demo, played by krelto-render.
