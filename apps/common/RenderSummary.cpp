@@ -107,9 +107,10 @@ std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& out
           Plural(bars, "bar", "bars") + ", " + DescribeTempo(input) + ", " +
           DescribeSignatures(input) + Format(", %.2f s\n", result.InputSeconds);
   text += "  output : " + Plural(result.NotesOut, "note", "notes") +
-          Format(", %.2f s, written to %s (%u ticks per quarter, a tick is at most %.2f ms)\n",
-                 result.RenderedSeconds, info.OutputName.c_str(), tpq, tickMs);
-  text += Format("  host   : %.0f Hz, blocks of %d samples\n", info.SampleRate, info.BlockSize);
+          Format(", written to %s (%u ticks per quarter, a tick is at most %.2f ms)\n",
+                 info.OutputName.c_str(), tpq, tickMs);
+  text += Format("  host   : %.0f Hz, blocks of %d samples, transport stopped at %.2f s\n",
+                 info.SampleRate, info.BlockSize, result.RenderedSeconds);
   if (result.ReleasedAtEnd > 0)
     text += "  note   : " + Plural(result.ReleasedAtEnd, "input note", "input notes") +
             " had no note-off and were released at the end of the input\n";
