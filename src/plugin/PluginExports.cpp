@@ -2,20 +2,37 @@
 #include "plugin/Plugin.h"
 #include "vst/WinampDSPAdapter.h"
 
+#if defined(KRELTO_HAS_GUI)
+#include "editor/EditorFactory.h"
+#endif
+
 #define KRELTO_EXPORT extern "C" __attribute__((visibility("default")))
 
 using namespace krelto;
 
-KRELTO_EXPORT vst::AEffect* VSTPluginMain(vst::AudioMasterCallback audioMaster) {
+namespace {
+vst::AEffect* CreateWithEditor(vst::AudioMasterCallback audioMaster) noexcept {
+#if defined(KRELTO_HAS_GUI)
+  static const bool editorRegistered = [] {
+    TVSTPlugin::DefaultEditorFormClass = StandInEditorFormClass();
+    return true;
+  }();
+  (void)editorRegistered;
+#endif
   return CreatePluginEffect(audioMaster);
+}
+} // namespace
+
+KRELTO_EXPORT vst::AEffect* VSTPluginMain(vst::AudioMasterCallback audioMaster) {
+  return CreateWithEditor(audioMaster);
 }
 
 // Older hosts look for the entry under this name.
 KRELTO_EXPORT vst::AEffect* main_plugin(vst::AudioMasterCallback audioMaster) __asm__("main");
 KRELTO_EXPORT vst::AEffect* main_plugin(vst::AudioMasterCallback audioMaster) {
-  return CreatePluginEffect(audioMaster);
+  return CreateWithEditor(audioMaster);
 }
 
 KRELTO_EXPORT vst::WinampDSPHeader* winampDSPGetHeader2() {
-  return vst::WinampDSPGetHeader(&CreatePluginEffect, "Krelto");
+  return vst::WinampDSPGetHeader(&CreateWithEditor, "Krelto");
 }

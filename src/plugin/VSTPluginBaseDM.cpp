@@ -238,6 +238,7 @@ void TVSTPluginBase::OnEditorOpened() {
 }
 
 void TVSTPluginBase::OnEditorClosing() {
+  Messages->RemoveSink(); // the window that showed them is going
   FEditorOpen.store(false, std::memory_order_release);
   CompletePendingLearn(); // a controller that already answered the learn keeps its mapping
   SetLearnMode(lmNone);

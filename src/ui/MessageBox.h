@@ -42,6 +42,7 @@ class TMsgDlgButtons {
     for (TMsgDlgBtn b : buttons)
       FBits |= 1u << unsigned(b);
   }
+  void Add(TMsgDlgBtn b) { FBits |= 1u << unsigned(b); }
   bool Has(TMsgDlgBtn b) const { return (FBits & (1u << unsigned(b))) != 0; }
   bool Empty() const { return FBits == 0; }
 

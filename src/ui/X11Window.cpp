@@ -1,5 +1,7 @@
 #include "ui/X11Window.h"
 
+#include "Units/QvlUnicode.h"
+
 #include "ui/CairoCanvas.h"
 #include "ui/DemoForm.h"
 #include "ui/X11Clipboard.h"
@@ -125,23 +127,8 @@ std::string TextOf(KeySym sym) {
   else if ((sym & 0xFF000000) == kUnicodeKeysymBase)
     cp = char32_t(sym & 0x00FFFFFF);
   std::string out;
-  if (cp == 0)
-    return out;
-  if (cp < 0x80) {
-    out.push_back(char(cp));
-  } else if (cp < 0x800) {
-    out.push_back(char(0xC0 | (cp >> 6)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(char(0xE0 | (cp >> 12)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(char(0xF0 | (cp >> 18)));
-    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(char(0x80 | (cp & 0x3F)));
-  }
+  if (cp != 0)
+    AppendUtf8(out, cp);
   return out;
 }
 

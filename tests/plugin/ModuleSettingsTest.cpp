@@ -4,6 +4,7 @@
 #include "plugin/QvlRegistry.h"
 
 #include <fstream>
+#include <unistd.h>
 #include <sstream>
 
 using namespace krelto;
@@ -15,7 +16,9 @@ struct ModuleSettings : ::testing::Test {
   void SetUp() override {
     UseTestDataRoot();
     FPrevious = std::getenv("KRELTO_DATA_ROOT");
-    FRoot = std::filesystem::temp_directory_path() / "krelto-settings-test";
+    // One folder per process: test cases may run in parallel.
+    FRoot = std::filesystem::temp_directory_path() /
+            ("krelto-settings-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(FRoot);
     ::setenv("KRELTO_DATA_ROOT", FRoot.c_str(), 1);
   }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 using namespace krelto;
 using namespace krelto::testing;
@@ -354,7 +355,8 @@ TEST(Presets, TextTagsFollowTheCharacters) {
 }
 
 TEST(Presets, InitPresetLoadsAtCreation) {
-  const auto root = std::filesystem::temp_directory_path() / "krelto-init-test";
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("krelto-init-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   UseTestDataRoot();
   const std::string previousRoot = std::getenv("KRELTO_DATA_ROOT");

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -26,65 +28,10 @@
 namespace krelto {
 namespace {
 
-constexpr int kFirstDisplay = 90;
-constexpr int kLastDisplay = 120;
-constexpr auto kStartTimeout = std::chrono::seconds(10);
 constexpr auto kEventTimeout = std::chrono::seconds(3);
 constexpr int kParentWidth = 800;
 constexpr int kParentHeight = 600;
 constexpr int kOpenCloseRounds = 50;
-
-// Starts Xvfb on the first free display of :90..:120 and stops that process (by pid) at the end.
-// -noreset: without it the server resets whenever its last client leaves, refusing connections
-// for a moment.
-class TXvfb {
- public:
-  bool Start() {
-    for (int n = kFirstDisplay; n <= kLastDisplay; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-          std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        continue;
-      const std::string name = ":" + std::to_string(n);
-      FPid = fork();
-      if (FPid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", name.c_str(), "-nolisten", "tcp", "-noreset", "-screen", "0",
-               "1024x768x24", static_cast<char*>(nullptr));
-        _exit(127);
-      }
-      const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-      while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(FPid, &status, WNOHANG) == FPid) {
-          FPid = -1; // this number was taken after all; try the next
-          break;
-        }
-        if (Display* d = XOpenDisplay(name.c_str())) {
-          XCloseDisplay(d);
-          Name = name;
-          return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      Stop();
-    }
-    return false;
-  }
-  void Stop() {
-    if (FPid > 0) {
-      kill(FPid, SIGTERM);
-      waitpid(FPid, nullptr, 0);
-    }
-    FPid = -1;
-  }
-  ~TXvfb() { Stop(); }
-  std::string Name;
-
- private:
-  pid_t FPid = -1;
-};
 
 template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>& match) {
   if (auto* t = dynamic_cast<T*>(&root); t && match(*t))
@@ -99,7 +46,7 @@ class X11Embed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     Server = std::make_unique<TXvfb>();
-    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started on :90..:120";
+    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
     setenv("DISPLAY", Server->Name.c_str(), 1);
   }
   static void TearDownTestSuite() { Server.reset(); }
