@@ -1,0 +1,234 @@
+#include "FuzzHost.h"
+
+#include "plugin/Plugin.h"
+#include "plugin/QvlRegistry.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace krelto::fuzz {
+
+using namespace vst;
+
+namespace {
+
+constexpr float kSampleRate = 44100.0f;
+// Keys go down and up in short blocks; long blocks (the largest hosts use) then carry the phrase
+// past the longest start and end delays (1000 ms plus as much random) in a few calls.
+constexpr int32_t kShortBlock = 64;
+constexpr int32_t kLongBlock = 4096;
+constexpr int32_t kLongBlocks = 12;
+constexpr int32_t kMaxDataByte = 0x7F;
+constexpr uint8_t kStatusBit = 0x80;
+constexpr uint8_t kNoteOff = 0x80;
+constexpr uint8_t kNoteOn = 0x90;
+constexpr uint8_t kKindMask = 0xF0;
+constexpr uint8_t kChannelMask = 0x0F;
+
+// Keys in and around the default trigger range, on two channels, one released by a note-on
+// with velocity 0 as many keyboards do.
+struct TKey {
+  uint8_t Channel;
+  uint8_t Note;
+  uint8_t Velocity;
+  int32_t Delta;
+};
+constexpr TKey kKeys[] = {{0, 48, 100, 0}, {0, 61, 90, 5}, {3, 72, 127, 17}, {0, 127, 1, 63}};
+
+TFuzzHost* GHost = nullptr;
+
+VstMidiEvent MidiEvent(uint8_t status, uint8_t data1, uint8_t data2, int32_t delta) {
+  VstMidiEvent e{};
+  e.type = kVstMidiType;
+  e.byteSize = kMidiEventByteSize;
+  e.deltaFrames = delta;
+  e.midiData[0] = static_cast<char>(status);
+  e.midiData[1] = static_cast<char>(data1);
+  e.midiData[2] = static_cast<char>(data2);
+  return e;
+}
+
+std::filesystem::path GTemporaryRoot;
+
+void RemoveTemporaryRoot() {
+  std::error_code ignored;
+  std::filesystem::remove_all(GTemporaryRoot, ignored);
+}
+
+} // namespace
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "krelto fuzz: %s\n", what);
+  std::abort();
+}
+
+void TFuzzHost::PrepareDataRoot() {
+  if (std::getenv(kDataRootVariable)) {
+    return;
+  }
+  GTemporaryRoot = std::filesystem::temp_directory_path() /
+                   ("krelto-fuzz-" + std::to_string(static_cast<long>(getpid())));
+  std::filesystem::create_directories(GTemporaryRoot);
+  std::atexit(RemoveTemporaryRoot);
+  ::setenv(kDataRootVariable, GTemporaryRoot.c_str(), 1);
+}
+
+TFuzzHost& TFuzzHost::Instance() {
+  static TFuzzHost host;
+  return host;
+}
+
+TFuzzHost::TFuzzHost() {
+  PrepareDataRoot();
+  FDataRoot = std::getenv(kDataRootVariable);
+  GHost = this;
+  FEffect = CreatePluginEffect(&TFuzzHost::Callback);
+  if (!FEffect) {
+    Fail("the plugin could not be created");
+  }
+  FModule = dynamic_cast<TVSTPluginBase*>(TVSTModule::FromEffect(FEffect));
+  FEffect->dispatcher(FEffect, effOpen, 0, 0, nullptr, 0);
+  FEffect->dispatcher(FEffect, effSetSampleRate, 0, 0, nullptr, kSampleRate);
+  FTime.sampleRate = kSampleRate;
+}
+
+TFuzzHost::~TFuzzHost() {
+  FEffect->dispatcher(FEffect, effClose, 0, 0, nullptr, 0);
+  GHost = nullptr;
+}
+
+VstIntPtr TFuzzHost::Callback(AEffect*, int32_t opcode, int32_t, VstIntPtr, void* ptr, float) {
+  switch (opcode) {
+  case audioMasterVersion:
+    return kVstVersion;
+  case audioMasterGetTime:
+    return GHost ? reinterpret_cast<VstIntPtr>(&GHost->FTime) : 0;
+  case audioMasterProcessEvents:
+    if (GHost && ptr) {
+      GHost->ReceiveMidi(*static_cast<const VstEvents*>(ptr));
+    }
+    return 1;
+  default:
+    return 0;
+  }
+}
+
+std::vector<uint8_t> TFuzzHost::GetChunk() {
+  void* data = nullptr;
+  const VstIntPtr size = FEffect->dispatcher(FEffect, effGetChunk, 1, 0, &data, 0);
+  if (size <= 0 || !data) {
+    return {};
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return std::vector<uint8_t>(bytes, bytes + size);
+}
+
+void TFuzzHost::SetChunk(std::span<const uint8_t> data) {
+  // Hosts hand over their own buffer; a copy lets AddressSanitizer see reads past its end.
+  std::vector<uint8_t> copy(data.begin(), data.end());
+  FEffect->dispatcher(FEffect, effSetChunk, 1, static_cast<VstIntPtr>(copy.size()), copy.data(), 0);
+}
+
+void TFuzzHost::CheckStateRoundTrip() {
+  // The first save may still carry what a load that failed half-way applied (a preset name the
+  // load had no chance to clear); from the second save on, the state is one the plugin reached
+  // by a complete load and must reproduce exactly.
+  SetChunk(GetChunk());
+  const std::vector<uint8_t> saved = GetChunk();
+  if (saved.empty()) {
+    Fail("the plugin saved no state");
+  }
+  SetChunk(saved);
+  if (GetChunk() != saved) {
+    Fail("a saved state does not load back to itself");
+  }
+}
+
+void TFuzzHost::PlayPhrase() {
+  FTime.flags = kVstTransportPlaying;
+  FTime.samplePos = 0;
+  std::vector<VstMidiEvent> input;
+  for (const TKey& key : kKeys) {
+    input.push_back(MidiEvent(kNoteOn | key.Channel, key.Note, key.Velocity, key.Delta));
+  }
+  ProcessBlock(input, kShortBlock);
+  for (int32_t i = 0; i < kLongBlocks; ++i) {
+    ProcessBlock({}, kLongBlock);
+  }
+  input.clear();
+  for (const TKey& key : kKeys) {
+    const bool asNoteOn = key.Channel != 0;
+    input.push_back(
+        MidiEvent((asNoteOn ? kNoteOn : kNoteOff) | key.Channel, key.Note, 0, key.Delta));
+  }
+  ProcessBlock(input, kShortBlock);
+  for (int32_t i = 0; i < kLongBlocks; ++i) {
+    ProcessBlock({}, kLongBlock);
+  }
+  // A stop ends every note the plugin started, even those still waiting for their end delay.
+  FTime.flags = 0;
+  ProcessBlock({}, kShortBlock);
+  for (auto& channel : FSounding) {
+    for (int32_t& count : channel) {
+      if (count != 0) {
+        Fail("a note is still sounding after the keys were released and the transport stopped");
+      }
+    }
+  }
+}
+
+void TFuzzHost::ProcessBlock(const std::vector<VstMidiEvent>& input, int32_t frames) {
+  if (!input.empty()) {
+    std::vector<std::byte> block(sizeof(VstEvents) + input.size() * sizeof(VstEvent*));
+    auto* list = reinterpret_cast<VstEvents*>(block.data());
+    list->numEvents = static_cast<int32_t>(input.size());
+    // The pointer array runs past its declared two entries, so it is filled through its address.
+    auto* slots = reinterpret_cast<VstEvent**>(block.data() + offsetof(VstEvents, events));
+    for (size_t i = 0; i < input.size(); ++i) {
+      slots[i] = reinterpret_cast<VstEvent*>(const_cast<VstMidiEvent*>(&input[i]));
+    }
+    FEffect->dispatcher(FEffect, effProcessEvents, 0, 0, list, 0);
+  }
+  FLeft.resize(static_cast<size_t>(frames));
+  FRight.resize(static_cast<size_t>(frames));
+  float* outputs[] = {FLeft.data(), FRight.data()};
+  FBlockFrames = frames;
+  FEffect->processReplacing(FEffect, nullptr, outputs, frames);
+  if (FTime.flags & kVstTransportPlaying) {
+    FTime.samplePos += frames;
+  }
+}
+
+void TFuzzHost::ReceiveMidi(const VstEvents& events) {
+  for (int32_t i = 0; i < events.numEvents; ++i) {
+    const VstEvent* event = events.events[i];
+    if (!event || event->type != kVstMidiType || event->byteSize != kMidiEventByteSize) {
+      Fail("the plugin sent an event that is not a MIDI event");
+    }
+    if (event->deltaFrames < 0 || event->deltaFrames >= FBlockFrames) {
+      const std::string what = "the plugin sent an event at frame " +
+                               std::to_string(event->deltaFrames) + " of a block of " +
+                               std::to_string(FBlockFrames);
+      Fail(what.c_str());
+    }
+    const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+    const auto status = static_cast<uint8_t>(midi->midiData[0]);
+    const auto data1 = static_cast<uint8_t>(midi->midiData[1]);
+    const auto data2 = static_cast<uint8_t>(midi->midiData[2]);
+    if (!(status & kStatusBit) || data1 > kMaxDataByte || data2 > kMaxDataByte) {
+      Fail("the plugin sent a malformed MIDI message");
+    }
+    int32_t& count = FSounding[status & kChannelMask][data1];
+    const uint8_t kind = status & kKindMask;
+    if (kind == kNoteOn && data2 > 0) {
+      ++count;
+    } else if ((kind == kNoteOff || kind == kNoteOn) && count > 0) {
+      --count;
+    }
+  }
+}
+
+} // namespace krelto::fuzz
