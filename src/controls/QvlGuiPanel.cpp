@@ -16,7 +16,7 @@ TQvlGuiPanel::TQvlGuiPanel() {
 void TQvlGuiPanel::Loaded() {
   if (!UseStyles || !IsCustomStyleActive())
     return;
-  // The light skin's group and border roles are too faint on its near-white panels.
+  // The light skin draws its groups and borders from its neutral roles.
   const bool light = ActiveSkin() == TQvlSkin::Light;
   if (PanelGroupColor)
     PanelColor =

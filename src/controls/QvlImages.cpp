@@ -67,7 +67,7 @@ void PaintDial(TCanvas& c, double position, bool centred) {
   constexpr double s = kSupersample;
   const double cx = kDialFrameSize * s / 2, cy = kDialFrameSize * s / 2;
   constexpr TColor kShadow = Rgb(18, 18, 18);
-  constexpr TColor kTrack = Rgb(72, 72, 72);
+  constexpr TColor kTrack = Rgb(96, 96, 96);
   constexpr TColor kValueArc = Rgb(98, 182, 226);
   constexpr TColor kBodyRim = Rgb(34, 34, 34);
   constexpr TColor kBody = Rgb(78, 78, 78);

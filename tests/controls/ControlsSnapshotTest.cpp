@@ -100,7 +100,7 @@ struct TShowcase {
     }
 
     auto& trigger = main.Add<TQvlGuiMidiKeys>();
-    trigger.SetBounds(6, 250, 435, 184);
+    trigger.SetBounds(6, 300, 435, 184);
     trigger.SetPinMode(TPinMode::pmdSingle);
     trigger.SetBaseOctave(0);
     trigger.SetNumOctaves(1);
@@ -111,7 +111,7 @@ struct TShowcase {
 
     auto& chord = main.Add<TQvlGuiMidiKeys>();
     Chord = &chord;
-    chord.SetBounds(6, 445, 906, 140);
+    chord.SetBounds(6, 495, 906, 140);
     chord.SetPinMode(TPinMode::pmdMulti);
     chord.SetBaseOctave(0);
     chord.SetNumOctaves(5);
