@@ -34,8 +34,8 @@ struct TPlugin {
           trigger.ChordNotes.AddNote(t + 3 * n, false).SetNotePosition(n % 5);
       }
       for (int i = 0; i < 30; ++i)
-        module->MidiCCList->SetMapping(module->ParameterProperties[static_cast<size_t>(i)].DisplayName,
-                                       20 + i);
+        module->MidiCCList->SetMapping(
+            module->ParameterProperties[static_cast<size_t>(i)].DisplayName, 20 + i);
     }
     for (int i = 0; i < 30; ++i)
       module->SetParameterAutomated(i, 7.0f * (i + 1));

@@ -203,8 +203,9 @@ void TFuzzHost::ProcessBlock(const std::vector<VstMidiEvent>& input, int32_t fra
 }
 
 void TFuzzHost::ReceiveMidi(const VstEvents& events) {
+  VstEvent* const* slots = EventSlots(&events);
   for (int32_t i = 0; i < events.numEvents; ++i) {
-    const VstEvent* event = events.events[i];
+    const VstEvent* event = slots[i];
     if (!event || event->type != kVstMidiType || event->byteSize != kMidiEventByteSize) {
       Fail("the plugin sent an event that is not a MIDI event");
     }

@@ -9,7 +9,7 @@
 namespace krelto {
 
 template <class T> class TRelaxed {
-public:
+ public:
   TRelaxed(T value = T{}) noexcept : FValue(value) {}
   TRelaxed(const TRelaxed& other) noexcept : FValue(other.Load()) {}
   TRelaxed& operator=(const TRelaxed& other) noexcept {
@@ -24,7 +24,7 @@ public:
   T Load() const noexcept { return FValue.load(std::memory_order_relaxed); }
   void Store(T value) noexcept { FValue.store(value, std::memory_order_relaxed); }
 
-private:
+ private:
   std::atomic<T> FValue;
 };
 

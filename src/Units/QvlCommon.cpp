@@ -301,7 +301,7 @@ int32_t RoundSingle(float Value) noexcept {
   return static_cast<int32_t>(rounded);
 }
 
-TColor DarkenColor(TColor Color, uint8_t Percent) noexcept {
+TColorRef DarkenColor(TColorRef Color, uint8_t Percent) noexcept {
   const unsigned percent = std::min<unsigned>(Percent, kMaxPercent);
   const auto darken = [percent](uint8_t c) {
     // Integer form of round-half-away-from-zero for the non-negative product.

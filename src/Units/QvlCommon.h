@@ -103,24 +103,24 @@ inline std::string IfThenText(bool Condition, std::string_view A, std::string_vi
 
 // A plain RGB colour laid out as 0x00BBGGRR, like the Windows COLORREF. There are no system
 // colour constants: the top byte is ignored on input and clear on output.
-using TColor = uint32_t;
+using TColorRef = uint32_t;
 inline constexpr uint8_t kMaxPercent = 100;
 
-constexpr TColor MakeColor(uint8_t Red, uint8_t Green, uint8_t Blue) noexcept {
-  return TColor(Red) | (TColor(Green) << 8) | (TColor(Blue) << 16);
+constexpr TColorRef MakeColor(uint8_t Red, uint8_t Green, uint8_t Blue) noexcept {
+  return TColorRef(Red) | (TColorRef(Green) << 8) | (TColorRef(Blue) << 16);
 }
-constexpr uint8_t ColorRed(TColor C) noexcept {
+constexpr uint8_t ColorRed(TColorRef C) noexcept {
   return uint8_t(C & 0xFF);
 }
-constexpr uint8_t ColorGreen(TColor C) noexcept {
+constexpr uint8_t ColorGreen(TColorRef C) noexcept {
   return uint8_t((C >> 8) & 0xFF);
 }
-constexpr uint8_t ColorBlue(TColor C) noexcept {
+constexpr uint8_t ColorBlue(TColorRef C) noexcept {
   return uint8_t((C >> 16) & 0xFF);
 }
 
 // Each channel c becomes c - round(c * Percent / 100), halves away from zero. Percent above
 // 100 acts as 100 (black) instead of wrapping the channels.
-TColor DarkenColor(TColor Color, uint8_t Percent) noexcept;
+TColorRef DarkenColor(TColorRef Color, uint8_t Percent) noexcept;
 
 } // namespace krelto

@@ -23,8 +23,8 @@ TQvlRandom::TQvlRandom(uint64_t seed) noexcept {
 }
 
 TQvlRandom TQvlRandom::FromClock() noexcept {
-  const auto ticks = static_cast<uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  const auto ticks =
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   const uint64_t serial = GCreationCounter.fetch_add(1, std::memory_order_relaxed);
   return TQvlRandom(ticks ^ (serial * 0xD1B54A32D192ED03ull));
 }

@@ -9,7 +9,7 @@
 namespace krelto {
 
 class TQvlRandom {
-public:
+ public:
   explicit TQvlRandom(uint64_t seed) noexcept;
   // Seed from the clock mixed with a process-wide counter.
   static TQvlRandom FromClock() noexcept;
@@ -18,7 +18,7 @@ public:
   int32_t Random(int32_t n) noexcept;
   uint64_t Next() noexcept;
 
-private:
+ private:
   uint64_t FState[2];
 };
 

@@ -14,7 +14,7 @@ namespace krelto {
 template <class T, size_t N> class TSpscQueue {
   static_assert(N >= 2 && (N & (N - 1)) == 0, "capacity must be a power of two");
 
-public:
+ public:
   static constexpr size_t Capacity = N;
 
   // False when the ring is full; the item is not queued.
@@ -42,7 +42,7 @@ public:
     return FTail.load(std::memory_order_acquire) == FHead.load(std::memory_order_acquire);
   }
 
-private:
+ private:
   std::array<T, N> FItems{};
   alignas(64) std::atomic<size_t> FHead{0};
   alignas(64) std::atomic<size_t> FTail{0};

@@ -13,7 +13,7 @@
 namespace krelto {
 
 template <class T> class TTripleBuffer {
-public:
+ public:
   TTripleBuffer() = default;
   explicit TTripleBuffer(const T& initial) { FBuffers.fill(initial); }
 
@@ -30,7 +30,7 @@ public:
   }
   const T& Current() const noexcept { return FBuffers[FFront]; }
 
-private:
+ private:
   static constexpr uint32_t kFresh = 4;
   static constexpr uint32_t kIndexMask = 3;
   std::array<T, 3> FBuffers{};

@@ -73,7 +73,7 @@ void TCustomGuiMidiKeys::Layout() {
       double(w - 1) / (kWhiteKeysPerOctave * FNumOctaves + (FIncludeLastOctave ? 1 : 0));
   const double blackWidth = double(w - 2) / (kKeysPerOctave * FNumOctaves) + 3;
   const int blackBottom =
-      int(qvl::RoundHalfEven((h - kKeysTop) * double(FBlackKeyHeight) + kKeysTop));
+      int(RoundHalfEven((h - kKeysTop) * double(FBlackKeyHeight) + kKeysTop));
   int n = 0;
   int previousRight = -1;
   for (int k = first; k <= last; ++k) {
@@ -82,7 +82,7 @@ void TCustomGuiMidiKeys::Layout() {
     if (!key.IsBlack()) {
       ++n;
       const int left = n == 1 ? 1 : previousRight + 2;
-      const int right = int(qvl::RoundHalfEven(n * whiteWidth)) - 1;
+      const int right = int(RoundHalfEven(n * whiteWidth)) - 1;
       key.Area = {left, kKeysTop, right, h - 1};
       previousRight = right;
       continue;
@@ -102,7 +102,7 @@ void TCustomGuiMidiKeys::Layout() {
       break;
     }
     const int left = int(std::trunc(r - blackWidth * offset));
-    key.Area = {left, kKeysTop, int(qvl::RoundHalfEven(left + blackWidth)), blackBottom};
+    key.Area = {left, kKeysTop, int(RoundHalfEven(left + blackWidth)), blackBottom};
   }
   Invalidate();
 }

@@ -1,6 +1,5 @@
 #include "controls/QvlControlCommon.h"
 
-#include "controls/QvlCommonBridge.h"
 #include "ui/Styles.h"
 
 #include <cstring>
@@ -38,30 +37,9 @@ int SkinRow(TQvlSkin skin) {
   return skin == TQvlSkin::None ? -1 : int(skin) - 1;
 }
 
-namespace qvl {
-std::string IntToSignText(int32_t Value, bool ShowPlus) {
-  return bridge::IntToSignText(Value, ShowPlus);
-}
-std::string SingleToSignText(float Value, bool ShowPlus) {
-  return bridge::SingleToSignText(Value, ShowPlus);
-}
-int32_t RoundSingle(float Value) noexcept {
-  return bridge::RoundSingle(Value);
-}
-double RoundHalfEven(double Value) noexcept {
-  return bridge::RoundHalfEven(Value);
-}
-std::string PadLeftText(std::string_view S, std::string_view Pad, int Width) {
-  return bridge::PadLeftText(S, Pad, Width);
-}
-char LocaleDecimalSeparator() {
-  return bridge::LocaleDecimalSeparator();
-}
 TColor DarkenColor(TColor Color, uint8_t Percent) noexcept {
-  bridge::DarkenRgb(Color.R, Color.G, Color.B, Percent);
-  Color.A = 255;
-  return Color;
+  const TColorRef dark = DarkenColor(MakeColor(Color.R, Color.G, Color.B), Percent);
+  return Rgb(ColorRed(dark), ColorGreen(dark), ColorBlue(dark));
 }
-} // namespace qvl
 
 } // namespace krelto

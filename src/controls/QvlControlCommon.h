@@ -1,14 +1,11 @@
 #pragma once
 // What every custom control shares: the before-mouse-down hook, the system colours of the plain
 // look (before any skin is applied), a style-name lookup for the controls that keep per-skin
-// tables, and the common number texts and colour darkening in the widget layer's colour type.
-//
-// The common helpers (Units/QvlCommon.h) keep colours as plain 0x00BBGGRR numbers under the name
-// TColor, which clashes with the widget layer's TColor; this unit is the one place that includes
-// both worlds (in its .cpp only), so control code never includes QvlCommon.h itself.
+// tables, and colour darkening in the widget layer's colour type.
 //
 // Thread rules: editor thread only for the hook and the style lookup; the text and colour
 // functions are safe on any thread.
+#include "Units/QvlCommon.h"
 #include "ui/Control.h"
 #include "ui/Events.h"
 #include "ui/Geometry.h"
@@ -45,16 +42,7 @@ TQvlSkin ActiveSkin();
 int SkinRow(TQvlSkin skin);
 inline constexpr int kSkinCount = 5;
 
-// The common helpers, in the widget layer's types.
-namespace qvl {
-inline constexpr std::string_view FigureSpace = "\xE2\x80\x87";
-std::string IntToSignText(int32_t Value, bool ShowPlus = false);
-std::string SingleToSignText(float Value, bool ShowPlus = false);
-int32_t RoundSingle(float Value) noexcept;
-double RoundHalfEven(double Value) noexcept;
-std::string PadLeftText(std::string_view S, std::string_view Pad, int Width);
-char LocaleDecimalSeparator();
+// DarkenColor of the common helpers for the widget layer's colours; the result is opaque.
 TColor DarkenColor(TColor Color, uint8_t Percent) noexcept;
-} // namespace qvl
 
 } // namespace krelto

@@ -210,7 +210,7 @@ void TQvlGuiMidiKeys::DrawKeyExtras(TCanvas& canvas, const TGuiSingleKey& key) {
   else if (IsPinned(key.KeyNr))
     font.Color = PinnedLabelColor;
   else
-    font.Color = black ? qvl::DarkenColor(WhiteKeyColor, kBlackLabelDarkenPercent) : BlackKeyColor;
+    font.Color = black ? DarkenColor(WhiteKeyColor, kBlackLabelDarkenPercent) : BlackKeyColor;
   OnDrawKey(*this, key, canvas, font);
 }
 
@@ -233,7 +233,7 @@ void TQvlGuiMidiKeys::Loaded() {
   }
   BlackKeyHoverColor = BlackKeyColor;
   WhiteKeyHoverColor = WhiteKeyColor;
-  BlackKeyDownColor = qvl::DarkenColor(PressedColor, kBlackDownDarkenPercent);
+  BlackKeyDownColor = DarkenColor(PressedColor, kBlackDownDarkenPercent);
   WhiteKeyDownColor = PressedColor;
   Invalidate();
 }

@@ -57,7 +57,7 @@ int TQvlGuiStitchedDial::FrameIndex() const {
   const TQvlImageStrip* strip = ImageList ? ImageList->Get(ImageIndex) : nullptr;
   if (!strip || strip->FrameCount() == 0)
     return -1;
-  return int(qvl::RoundHalfEven(Position() * (strip->FrameCount() - 1)));
+  return int(RoundHalfEven(Position() * (strip->FrameCount() - 1)));
 }
 
 void TQvlGuiStitchedDial::Paint(TCanvas& canvas) {

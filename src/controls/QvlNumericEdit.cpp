@@ -88,7 +88,7 @@ TQvlNumericEdit::TQvlNumericEdit() : FColor(StyleColor(TStyleColor::EditBackgrou
 }
 
 char16_t TQvlNumericEdit::Separator() const {
-  return char16_t(qvl::LocaleDecimalSeparator());
+  return char16_t(LocaleDecimalSeparator());
 }
 
 std::u16string TQvlNumericEdit::FormatValue(double value) const {

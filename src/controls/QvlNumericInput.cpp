@@ -89,7 +89,7 @@ KRELTO_INPUT_SETTER(Highlight, bool, FHighlight)
 #undef KRELTO_INPUT_SETTER
 
 std::string TQvlNumericInput::Text() {
-  std::string text = qvl::SingleToSignText(FValue, false);
+  std::string text = SingleToSignText(FValue, false);
   if (OnGetText)
     OnGetText(*this, FValue, text);
   return text;
@@ -163,10 +163,10 @@ void TQvlNumericInput::BuildPopupMenu() {
       }
       previous = caption;
     }
-    std::string caption = qvl::IntToSignText(i, false);
+    std::string caption = IntToSignText(i, false);
     if (OnGetText)
       OnGetText(*this, float(i), caption);
-    caption = qvl::PadLeftText(caption, qvl::FigureSpace, width);
+    caption = PadLeftText(caption, FigureSpace, width);
     (group ? *group : root).Add(caption, i, [this](TMenuItem& item) { SetValue(float(item.Tag)); });
   }
   if (OnPopulatePopupMenu)

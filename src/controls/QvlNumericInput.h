@@ -23,7 +23,7 @@ class TQvlNumericInput : public TControl {
 
   float Value() const { return FValue; }
   void SetValue(float value);
-  int ValueAsInteger() const { return qvl::RoundSingle(FValue); }
+  int ValueAsInteger() const { return RoundSingle(FValue); }
   int MinValue() const { return FMinValue; }
   void SetMinValue(int value);
   int MaxValue() const { return FMaxValue; }

@@ -113,7 +113,7 @@ double TQvlSlider::PositionToValue(int x) const {
     if (divisor > 0)
       pos = x0 + (x - x0) / divisor;
   }
-  return qvl::RoundHalfEven((pos - bw) / inner * FMaxValue);
+  return RoundHalfEven((pos - bw) / inner * FMaxValue);
 }
 
 void TQvlSlider::MouseDown(const TMouseEvent& e) {
@@ -168,7 +168,7 @@ bool TQvlSlider::MouseWheel(const TMouseEvent& e) {
 }
 
 std::string TQvlSlider::Text() {
-  std::string text = qvl::SingleToSignText(FValue, false);
+  std::string text = SingleToSignText(FValue, false);
   if (OnGetText)
     OnGetText(*this, FValue, FRandom, text);
   return text;
@@ -185,7 +185,7 @@ void TQvlSlider::Paint(TCanvas& canvas) {
   if (bw > 0)
     canvas.StrokeRect(ClientRect(), FBorderColor, bw);
   const double inner = double(w - 2 * bw);
-  const int v = FMaxValue != 0 ? int(qvl::RoundHalfEven(inner * FValue / FMaxValue)) : 0;
+  const int v = FMaxValue != 0 ? int(RoundHalfEven(inner * FValue / FMaxValue)) : 0;
   canvas.FillRect({bw, bw, v, h - 2 * bw}, FValueColor);
   if (FUseRandom && FRandom > 0) {
     double r = FRandom;
@@ -193,7 +193,7 @@ void TQvlSlider::Paint(TCanvas& canvas) {
     if (FValue + FRandom > span)
       r = span - FValue;
     if (r > 0 && FMaxValue != 0) {
-      const int right = int(qvl::RoundHalfEven(inner * (FValue + r) / FMaxValue)) + bw;
+      const int right = int(RoundHalfEven(inner * (FValue + r) / FMaxValue)) + bw;
       canvas.FillRect({bw + v, bw, right - (bw + v), h - 2 * bw}, FRandomColor);
     }
   }
@@ -208,7 +208,7 @@ void TQvlSlider::Paint(TCanvas& canvas) {
 void TQvlSlider::FillDefaultMenu() {
   TQvlPopupMenu& menu = *FPopup;
   menu.OnPopup = [this](TPopupMenu&) {
-    FPopup->CheckItemByTag(qvl::RoundSingle(FValue), nullptr, true);
+    FPopup->CheckItemByTag(RoundSingle(FValue), nullptr, true);
   };
   TMenuItem* group = nullptr;
   std::string previous;
@@ -224,7 +224,7 @@ void TQvlSlider::FillDefaultMenu() {
       }
       previous = caption;
     }
-    std::string caption = qvl::IntToSignText(i, false);
+    std::string caption = IntToSignText(i, false);
     if (OnGetText)
       OnGetText(*this, float(i), 0, caption);
     (group ? *group : menu.Items()).Add(caption, i, [this](TMenuItem& item) {

@@ -13,7 +13,7 @@ namespace krelto {
 class TMidiNoteList;
 
 class IEditorLink {
-public:
+ public:
   virtual ~IEditorLink() = default;
   virtual TMidiNoteList& SoundingNotes() = 0;
   // True when the lit trigger keys changed.
@@ -25,6 +25,9 @@ public:
   virtual void UpdateHighlightedKeys() = 0;
   virtual void UpdateControls() = 0;
   virtual void UpdateHeading() = 0;
+  // The host forwards a mouse-wheel turn (vendor-specific call "Whee") before delivering it:
+  // the control under the mouse takes the focus, so the turn reaches it.
+  virtual void FocusControlUnderMouse() {}
 };
 
 } // namespace krelto

@@ -19,7 +19,7 @@ struct THeldNote {
 };
 
 class THeldNotes {
-public:
+ public:
   static constexpr int kChannels = 16;
   static constexpr int kNotes = 128;
   // Presses of one key on one channel that can wait for their releases at once; a sequencer may
@@ -33,7 +33,7 @@ public:
   std::optional<THeldNote> Release(int channel, int note) noexcept;
   void Clear() noexcept;
 
-private:
+ private:
   struct TKey {
     std::array<THeldNote, kMaxPresses> Presses{};
     uint8_t Count = 0;

@@ -32,7 +32,9 @@ constexpr TParameterKind kKinds[TVSTPlugin::kParameterKinds] = {
     {" Velocity Random", " V", 0, kMaxVelocityRandom},
 };
 
-std::string NoteLabel(int32_t position) { return "Note" + std::to_string(position + 1); }
+std::string NoteLabel(int32_t position) {
+  return "Note" + std::to_string(position + 1);
+}
 
 } // namespace
 
@@ -57,9 +59,12 @@ void TVSTPlugin::DeclareParameters() {
       &TVSTPlugin::Note1End_ParameterChange,      &TVSTPlugin::Note1EndRandom_ParameterChange,
       &TVSTPlugin::Note1Velocity_ParameterChange, &TVSTPlugin::Note1VelocityRandom_ParameterChange};
   static constexpr TDisplay kDisplay[kParameterKinds] = {
-      &TVSTPlugin::Note1Start_ParameterDisplay,    &TVSTPlugin::Note1StartRandom_ParameterDisplay,
-      &TVSTPlugin::Note1End_ParameterDisplay,      &TVSTPlugin::Note1EndRandom_ParameterDisplay,
-      &TVSTPlugin::Note1Velocity_ParameterDisplay, &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
+      &TVSTPlugin::Note1Start_ParameterDisplay,
+      &TVSTPlugin::Note1StartRandom_ParameterDisplay,
+      &TVSTPlugin::Note1End_ParameterDisplay,
+      &TVSTPlugin::Note1EndRandom_ParameterDisplay,
+      &TVSTPlugin::Note1Velocity_ParameterDisplay,
+      &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
   ParameterProperties.clear();
   for (int32_t position = 0; position < kNotePositionCount; ++position) {
     for (int32_t kind = 0; kind < kParameterKinds; ++kind) {

@@ -27,7 +27,7 @@
 namespace krelto {
 
 class TVSTPlugin : public TVSTPluginBase {
-public:
+ public:
   static constexpr int16_t kEditorWidth = 936;
   static constexpr int16_t kEditorHeight = 508;
   static constexpr int32_t kParameterKinds = 6;
@@ -81,7 +81,7 @@ public:
   void VSTModuleEditGetSize(int16_t& width, int16_t& height);
   void VSTModuleEditIdle();
 
-protected:
+ protected:
   void VSTModuleCreate() override;
   void PublishEngineState() override;
   void OnProcessMidi(const vst::VstMidiEvent& event) override { VSTModuleProcessMidi(event); }
@@ -95,7 +95,7 @@ protected:
   void OnEditIdle() override { VSTModuleEditIdle(); }
   void OnEditorOpened() override;
 
-private:
+ private:
   enum class TFeedKind : uint8_t { AddNote, RemoveByInputNote, ClearNotes, PressKey, ReleaseKey };
   struct TFeedItem {
     TFeedKind Kind;
@@ -126,6 +126,7 @@ private:
   void EndEverything();
   void SendNoteOff(const TMidiEvent& event, int32_t delta);
   int32_t DeltaOf(double dueTime) const noexcept;
+  bool IsDue(double dueTime, int32_t frames) const noexcept;
   double MsToSamples(int64_t ms) const noexcept;
   int32_t RandomUpTo(int32_t limit) noexcept;
 

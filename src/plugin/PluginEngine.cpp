@@ -17,7 +17,9 @@ constexpr int32_t kMaxNote = 127;
 constexpr int32_t kSingleNotePosition = -1;
 constexpr int32_t kPreviewVelocity = 100;
 
-bool IsValidNote(int32_t note) { return note >= 0 && note <= kMaxNote; }
+bool IsValidNote(int32_t note) {
+  return note >= 0 && note <= kMaxNote;
+}
 
 int32_t ShapeVelocity(int32_t velocity, int64_t scale) {
   // Beyond +-100 % the result is already at 0 or 127; presets from elsewhere may hold more.
@@ -150,6 +152,12 @@ int32_t TVSTPlugin::RandomUpTo(int32_t limit) noexcept {
   return limit == INT32_MAX ? FRandom.Random(limit) : FRandom.Random(limit + 1);
 }
 
+// An event belongs to this block when its delta lands inside it: a delta equal to the block
+// size would lie outside the block, so such an event waits for the next one (at delta 0).
+bool TVSTPlugin::IsDue(double dueTime, int32_t frames) const noexcept {
+  return RoundHalfEven(dueTime - BlockPosition) < frames;
+}
+
 int32_t TVSTPlugin::DeltaOf(double dueTime) const noexcept {
   // A due time before the block start (the host position jumped forward) goes out at once.
   return std::max(0, static_cast<int32_t>(RoundHalfEven(dueTime - BlockPosition)));
@@ -184,7 +192,9 @@ void TVSTPlugin::PreviewTriggerOff(int32_t note) {
 void TVSTPlugin::PlayNoteOn(int32_t note, int32_t velocity) {
   FPreviews.Push({TPreviewKind::NoteOn, note, velocity});
 }
-void TVSTPlugin::PlayNoteOff(int32_t note) { FPreviews.Push({TPreviewKind::NoteOff, note, 0}); }
+void TVSTPlugin::PlayNoteOff(int32_t note) {
+  FPreviews.Push({TPreviewKind::NoteOff, note, 0});
+}
 
 void TVSTPlugin::RunPreviews() {
   while (auto p = FPreviews.Pop()) {
@@ -232,7 +242,6 @@ void TVSTPlugin::VSTModuleProcess32Replacing(float** inputs, float** outputs, in
   RunPreviews();
 
   TMidiEvents& events = *MidiEvents;
-  const double blockEnd = BlockPosition + frames;
   if (PreviousBlockPosition > BlockPosition && BlockPosition >= 0) {
     // The host jumped back (a loop): waiting note-ons keep their remaining wait, waiting
     // note-offs go out now.
@@ -250,7 +259,7 @@ void TVSTPlugin::VSTModuleProcess32Replacing(float** inputs, float** outputs, in
 
   for (int32_t i = events.Count() - 1; i >= 0; --i) {
     TMidiEvent& e = events[i];
-    if (e.State == mesNoteOffPending && e.DueTime <= blockEnd) {
+    if (e.State == mesNoteOffPending && IsDue(e.DueTime, frames)) {
       SendNoteOff(e, DeltaOf(e.DueTime));
       e.State = mesDone;
     }
@@ -260,7 +269,7 @@ void TVSTPlugin::VSTModuleProcess32Replacing(float** inputs, float** outputs, in
   const int32_t count = events.Count();
   for (int32_t i = 0; i < count; ++i) {
     TMidiEvent& e = events[i];
-    if (e.State != mesNoteOnPending || e.DueTime > blockEnd)
+    if (e.State != mesNoteOnPending || !IsDue(e.DueTime, frames))
       continue;
     const int32_t delta = DeltaOf(e.DueTime);
     for (TMidiEventState retrigger : {mesNoteOffPending, mesSounding}) {

@@ -27,9 +27,9 @@ int32_t PassThroughNote(const TSetupSnapshot& setup, TRange range, int32_t note)
   const int32_t mapped = setup.MapNote(note);
   if (mapped == kNoOutputNote)
     return kNoOutputNote;
-  const int32_t out = mapped + kNotesPerOctave * (range == TRange::Below
-                                                      ? setup.TransposeOctaveBelow
-                                                      : setup.TransposeOctaveAbove);
+  const int32_t out =
+      mapped + kNotesPerOctave * (range == TRange::Below ? setup.TransposeOctaveBelow
+                                                         : setup.TransposeOctaveAbove);
   return out >= 0 && out <= kMaxNote ? out : kNoOutputNote;
 }
 } // namespace
@@ -131,8 +131,8 @@ void TVSTPlugin::RouteNoteOff(int32_t channel, int32_t note, int32_t velocity, i
     SendPassThrough(channel, note, out, velocity, delta, false);
 }
 
-void TVSTPlugin::SendPassThrough(int32_t channel, int32_t note, int32_t outNote,
-                                 int32_t velocity, int32_t delta, bool noteOn) {
+void TVSTPlugin::SendPassThrough(int32_t channel, int32_t note, int32_t outNote, int32_t velocity,
+                                 int32_t delta, bool noteOn) {
   if (noteOn) {
     MIDI_NoteOn(channel, outNote, velocity, delta);
     ToEditor({TFeedKind::AddNote, note, outNote, velocity, 0});

@@ -16,7 +16,7 @@ struct TMidiCCItem {
 };
 
 class TMidiCCList {
-public:
+ public:
   TMidiCCItem& SetMapping(std::string_view name, int32_t cc);
   int32_t IndexOfName(std::string_view name) const noexcept;
   // Freeing an item removes it from the list.
@@ -29,7 +29,7 @@ public:
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 
-private:
+ private:
   std::vector<TMidiCCItem> FItems;
 };
 

@@ -32,7 +32,7 @@ struct TMidiEvent {
 };
 
 class TMidiEvents {
-public:
+ public:
   static constexpr size_t kReservedEvents = 4096;
 
   TMidiEvents() { FItems.reserve(kReservedEvents); }
@@ -52,7 +52,7 @@ public:
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }
 
-private:
+ private:
   std::vector<TMidiEvent> FItems;
 };
 

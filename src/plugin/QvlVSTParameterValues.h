@@ -25,7 +25,7 @@ struct TVSTParameterValue {
 };
 
 class TVSTParameterValues {
-public:
+ public:
   explicit TVSTParameterValues(TVSTModule& owner) : FOwner(owner) {}
 
   TVSTParameterValue& Add(std::string name, float value, int32_t noteIndex = 0);
@@ -46,7 +46,7 @@ public:
   void Reset(int32_t index, bool force);
   void ResetAll();
 
-private:
+ private:
   TVSTModule& FOwner;
   std::vector<TVSTParameterValue> FItems;
 };

@@ -4,8 +4,6 @@
 #include "plugin/QvlRegistry.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace krelto {
@@ -16,6 +14,8 @@ namespace {
 constexpr int32_t kVendorVersion = 1000; // "1.0": major x 1000 + minor x 100 + release
 constexpr int32_t kOutputCount = 2;
 constexpr double kControllerMax = 127.0;
+// "Whee" as a four-character code: a host announcing a mouse-wheel turn over the editor.
+constexpr VstIntPtr kVendorWheel = 0x57686565;
 } // namespace
 
 TVSTPluginBase::TVSTPluginBase() {
@@ -97,7 +97,9 @@ void TVSTPluginBase::ReadSetup(TPresetReader&, const std::string&) {}
 void TVSTPluginBase::ReadExtraSettings(TQvlIniFile&) {}
 void TVSTPluginBase::WriteSetup(TPresetWriter&) {}
 void TVSTPluginBase::WriteExtraSettings(TQvlIniFile&) {}
-std::string TVSTPluginBase::GetParameterButtonCaption(const std::string&, float) { return {}; }
+std::string TVSTPluginBase::GetParameterButtonCaption(const std::string&, float) {
+  return {};
+}
 
 void TVSTPluginBase::ResetSetup() {
   auto edit = EditSetup();
@@ -183,7 +185,8 @@ void TVSTPluginBase::ProcessControlChange(const VstMidiEvent& event) {
     if (binding.CC != cc)
       continue;
     const auto& p = ParameterProperties[static_cast<size_t>(binding.ParameterIndex)];
-    const double range = std::fabs(static_cast<double>(p.Min)) + std::fabs(static_cast<double>(p.Max));
+    const double range =
+        std::fabs(static_cast<double>(p.Min)) + std::fabs(static_cast<double>(p.Max));
     const auto plain = static_cast<float>(p.Min + range * (value / kControllerMax));
     SetParameterAutomated(binding.ParameterIndex, plain);
   }
@@ -220,6 +223,12 @@ void TVSTPluginBase::OnEditIdle() {
     if (FHeadingChanged.exchange(false, std::memory_order_acq_rel))
       FEditorLink->UpdateHeading();
   }
+}
+
+VstIntPtr TVSTPluginBase::OnVendorSpecific(int32_t, VstIntPtr value, void*, float) {
+  if (value == kVendorWheel && FEditorLink)
+    FEditorLink->FocusControlUnderMouse();
+  return 0; // the host still delivers the wheel turn itself
 }
 
 std::unique_ptr<IVSTEditorWindow> TVSTPluginBase::CreateEditorWindow(void* parentWindow) {

@@ -5,8 +5,8 @@
 //
 // Threads. The setup, the CC list and the preset name are edited by one thread at a time under
 // the setup lock (EditSetup); the editor also holds it while it reads them, since a host may load
-// a chunk on another thread meanwhile. When the outermost edit ends, the module publishes what the audio
-// thread needs (the CC bindings here; the product adds its setup snapshot) through triple
+// a chunk on another thread meanwhile. When the outermost edit ends, the module publishes what the
+// audio thread needs (the CC bindings here; the product adds its setup snapshot) through triple
 // buffers, so the audio thread never locks and never sees half an edit. Parameter values and the
 // setup's timing fields are atomics written from any thread.
 // - audio thread only: ProcessControlChange.
@@ -59,7 +59,7 @@ struct TCCBindings {
 };
 
 class TVSTPluginBase : public TVSTModule {
-public:
+ public:
   TVSTPluginBase();
   ~TVSTPluginBase() override;
 
@@ -96,13 +96,13 @@ public:
 
   // Setup editing: hold the returned lock while changing Setup, MidiCCList or PresetName.
   class TSetupEdit {
-  public:
+   public:
     explicit TSetupEdit(TVSTPluginBase& module);
     ~TSetupEdit();
     TSetupEdit(const TSetupEdit&) = delete;
     TSetupEdit& operator=(const TSetupEdit&) = delete;
 
-  private:
+   private:
     TVSTPluginBase& FModule;
   };
   TSetupEdit EditSetup() { return TSetupEdit(*this); }
@@ -134,7 +134,7 @@ public:
   IEditorLink* EditorLink() const noexcept { return FEditorLink; }
   bool IsEditorOpen() const noexcept { return FEditorOpen.load(std::memory_order_acquire); }
 
-protected:
+ protected:
   // Creation steps of the base; products override, run their own steps, then call this.
   virtual void VSTModuleCreate();
   // The first step of every incoming MIDI event: CC learn completion and CC mapping.
@@ -142,6 +142,8 @@ protected:
   // Called under the setup lock when the outermost edit ends; products publish their part too.
   virtual void PublishEngineState();
   void OnEditIdle() override;
+  vst::VstIntPtr OnVendorSpecific(int32_t index, vst::VstIntPtr value, void* ptr,
+                                  float opt) override;
   std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow) override;
   void OnEditorOpened() override;
   void OnEditorClosing() override;
@@ -154,7 +156,7 @@ protected:
   virtual void ReportFailure(IEditorLink* ownerForm, const std::string& action,
                              const std::string& message, const std::string& caption);
 
-private:
+ private:
   std::recursive_mutex FSetupLock;
   int FEditDepth = 0;
   TTripleBuffer<TCCBindings> FCCBindings;

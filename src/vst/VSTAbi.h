@@ -185,6 +185,17 @@ struct VstEvents {
   VstEvent* events[2];
 };
 
+// The pointer slots of an event list, however many there are. Indexing `events` past its declared
+// two is undefined behaviour, so lists are always walked through these.
+inline VstEvent** EventSlots(VstEvents* list) {
+  return reinterpret_cast<VstEvent**>(reinterpret_cast<std::byte*>(list) +
+                                      offsetof(VstEvents, events));
+}
+inline VstEvent* const* EventSlots(const VstEvents* list) {
+  return reinterpret_cast<VstEvent* const*>(reinterpret_cast<const std::byte*>(list) +
+                                            offsetof(VstEvents, events));
+}
+
 enum VstTimeInfoFlags : int32_t {
   kVstTransportChanged = 1,
   kVstTransportPlaying = 1 << 1,

@@ -9,7 +9,7 @@
 namespace krelto {
 
 class IVSTEditorWindow {
-public:
+ public:
   virtual ~IVSTEditorWindow() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;

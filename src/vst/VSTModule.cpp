@@ -23,13 +23,15 @@ void CopyToHost(void* ptr, const std::string& text, size_t capacity) {
   static_cast<char*>(ptr)[n] = '\0';
 }
 
-int32_t ClampData(int32_t v) { return v & 0x7F; }
+int32_t ClampData(int32_t v) {
+  return v & 0x7F;
+}
 
 } // namespace
 
 struct TVSTModuleThunks {
-  static VstIntPtr Dispatcher(AEffect* e, int32_t opcode, int32_t index, VstIntPtr value,
-                              void* ptr, float opt) noexcept {
+  static VstIntPtr Dispatcher(AEffect* e, int32_t opcode, int32_t index, VstIntPtr value, void* ptr,
+                              float opt) noexcept {
     TVSTModule* m = TVSTModule::FromEffect(e);
     if (!m)
       return 0;
@@ -236,8 +238,9 @@ void TVSTModule::SendOutputEvents() {
   auto* list = reinterpret_cast<VstEvents*>(FOutEventsBlock.data());
   list->numEvents = static_cast<int32_t>(n);
   list->reserved = 0;
+  VstEvent** slots = EventSlots(list);
   for (size_t i = 0; i < n; ++i)
-    list->events[i] = reinterpret_cast<VstEvent*>(&FOutEvents[i]);
+    slots[i] = reinterpret_cast<VstEvent*>(&FOutEvents[i]);
   CallHost(audioMasterProcessEvents, 0, 0, list);
   FOutEvents.clear();
 }
@@ -257,13 +260,21 @@ void TVSTModule::OnProcess32Replacing(float**, float** outputs, int32_t frames) 
       std::fill_n(outputs[ch], frames, 0.0f);
 }
 
-float TVSTModule::OnGetChunkParameter(int32_t) { return 0; }
+float TVSTModule::OnGetChunkParameter(int32_t) {
+  return 0;
+}
 void TVSTModule::OnEditGetSize(int16_t&, int16_t&) {}
 void TVSTModule::OnEditIdle() {}
-VstIntPtr TVSTModule::OnVendorSpecific(int32_t, VstIntPtr, void*, float) { return 0; }
-void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) { data.clear(); }
+VstIntPtr TVSTModule::OnVendorSpecific(int32_t, VstIntPtr, void*, float) {
+  return 0;
+}
+void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
+  data.clear();
+}
 void TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {}
-std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) { return nullptr; }
+std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) {
+  return nullptr;
+}
 
 void TVSTModule::OnHostCallFailure(const char* where, const std::exception& error) noexcept {
   std::fprintf(stderr, "%s: %s failed: %s\n", ProductName.c_str(), where, error.what());
@@ -354,8 +365,8 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
   case effSetProgramName:
     if (ptr && FCurrentProgram < static_cast<int32_t>(Programs.size()))
       Programs[static_cast<size_t>(FCurrentProgram)].DisplayName =
-          std::string(static_cast<const char*>(ptr), strnlen(static_cast<const char*>(ptr),
-                                                             kVstMaxProgNameLen));
+          std::string(static_cast<const char*>(ptr),
+                      strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen));
     return 0;
   case effGetProgramName:
     if (FCurrentProgram < static_cast<int32_t>(Programs.size()))
@@ -381,8 +392,7 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
     return 0;
   case effGetParamName:
     if (validParam)
-      CopyToHost(ptr, ParameterProperties[static_cast<size_t>(index)].DisplayName,
-                 kVstMaxNameLen);
+      CopyToHost(ptr, ParameterProperties[static_cast<size_t>(index)].DisplayName, kVstMaxNameLen);
     return 0;
   case effCanBeAutomated:
     return validParam && ParameterProperties[static_cast<size_t>(index)].CanBeAutomated ? 1 : 0;
@@ -424,8 +434,9 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
     const auto* events = static_cast<const VstEvents*>(ptr);
     if (!events)
       return 0;
+    VstEvent* const* slots = EventSlots(events);
     for (int32_t i = 0; i < events->numEvents; ++i) {
-      const VstEvent* e = events->events[i];
+      const VstEvent* e = slots[i];
       if (e && e->type == kVstMidiType)
         OnProcessMidi(*reinterpret_cast<const VstMidiEvent*>(e));
     }

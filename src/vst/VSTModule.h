@@ -47,7 +47,7 @@ struct TVSTProgram {
 };
 
 class TVSTModule {
-public:
+ public:
   static constexpr float kDefaultSampleRate = 44100.0f;
   // Enough for a dense block of chords; the list only grows when a block exceeds it.
   static constexpr size_t kInitialOutputCapacity = 4096;
@@ -126,7 +126,7 @@ public:
                           float opt);
   void ProcessReplacing(float** inputs, float** outputs, int32_t frames);
 
-protected:
+ protected:
   // Module events. Defaults do nothing.
   virtual void OnProcessMidi(const vst::VstMidiEvent& event);
   virtual void OnProcess32Replacing(float** inputs, float** outputs, int32_t frames);
@@ -144,7 +144,7 @@ protected:
   // A host-thread failure that must not cross the C boundary; the product reports it.
   virtual void OnHostCallFailure(const char* where, const std::exception& error) noexcept;
 
-private:
+ private:
   vst::VstIntPtr GetChunk(void** data, bool isPreset);
   vst::VstIntPtr SetChunk(const void* data, vst::VstIntPtr size, bool isPreset);
   void AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta);

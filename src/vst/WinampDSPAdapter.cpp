@@ -27,7 +27,9 @@ int Init(WinampDSPModule* module) {
   return 0;
 }
 
-int ModifySamples(WinampDSPModule*, short*, int numSamples, int, int, int) { return numSamples; }
+int ModifySamples(WinampDSPModule*, short*, int numSamples, int, int, int) {
+  return numSamples;
+}
 
 void Quit(WinampDSPModule* module) {
   if (auto* effect = static_cast<AEffect*>(module->userData)) {
@@ -38,7 +40,9 @@ void Quit(WinampDSPModule* module) {
 
 WinampDSPModule GModule{nullptr, nullptr, nullptr, &Config, &Init, &ModifySamples, &Quit, nullptr};
 
-WinampDSPModule* GetModule(int index) { return index == 0 ? &GModule : nullptr; }
+WinampDSPModule* GetModule(int index) {
+  return index == 0 ? &GModule : nullptr;
+}
 
 WinampDSPHeader GHeader{kWinampDSPHeaderVersion, nullptr, &GetModule};
 

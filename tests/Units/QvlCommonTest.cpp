@@ -222,7 +222,7 @@ TEST(IsIntegerText, WholeTextMustConvert) {
 }
 
 TEST(DarkenColor, RoundsHalvesAwayFromZero) {
-  const TColor white = MakeColor(255, 255, 255);
+  const TColorRef white = MakeColor(255, 255, 255);
   EXPECT_EQ(DarkenColor(white, 10), MakeColor(229, 229, 229)); // 25.5 rounds to 26
   EXPECT_EQ(DarkenColor(white, 0), white);
   EXPECT_EQ(DarkenColor(white, 100), MakeColor(0, 0, 0));

@@ -41,8 +41,8 @@ TEST(Declaration, HostReadsTheWholeDeclaration) {
 
 TEST(Declaration, ParametersInOrderWithDefaults) {
   TTestPlugin plugin;
-  const char* kinds[] = {" Start", " Start Random", " End", " End Random", " Velocity Scale",
-                         " Velocity Random"};
+  const char* kinds[] = {" Start",      " Start Random",   " End",
+                         " End Random", " Velocity Scale", " Velocity Random"};
   for (int n = 1; n <= 5; ++n) {
     for (int k = 0; k < 6; ++k) {
       const int index = 6 * (n - 1) + k;
@@ -75,10 +75,9 @@ TEST(Declaration, HostWithoutVersionGetsNoPlugin) {
 TEST(Declaration, MainIsTheSameEntry) {
   auto& library = TPluginLibrary::Default();
   ASSERT_NE(library.MainEntry, nullptr);
-  AEffect* effect = library.MainEntry(
-      [](AEffect*, int32_t opcode, int32_t, VstIntPtr, void*, float) -> VstIntPtr {
-        return opcode == audioMasterVersion ? 2400 : 0;
-      });
+  AEffect* effect =
+      library.MainEntry([](AEffect*, int32_t opcode, int32_t, VstIntPtr, void*,
+                           float) -> VstIntPtr { return opcode == audioMasterVersion ? 2400 : 0; });
   ASSERT_NE(effect, nullptr);
   EXPECT_EQ(effect->uniqueID, FourCC("qv09"));
   effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);

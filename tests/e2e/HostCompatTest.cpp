@@ -245,9 +245,8 @@ TEST(HostCompat, ChordTimingLandsForEveryBlockSizeAndSampleRate) {
 }
 
 // A host places an event at deltaFrames within the block it came with; one at the block's size
-// belongs to no sample of it. Disabled until the engine sends an event due exactly at a block's
-// end in the next block: today it goes out with delta equal to the block size.
-TEST(HostCompat, DISABLED_EveryEventLiesInsideItsBlock) {
+// belongs to no sample of it.
+TEST(HostCompat, EveryEventLiesInsideItsBlock) {
   for (float rate : kSampleRates) {
     for (int32_t frames : kBlockSizes) {
       for (const TTimedNote& n : PlayTimedChord(frames, rate)) {

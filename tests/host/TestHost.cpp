@@ -54,8 +54,8 @@ TTestPlugin::~TTestPlugin() {
 
 VstIntPtr TTestPlugin::Callback(AEffect* effect, int32_t opcode, int32_t index, VstIntPtr value,
                                 void* ptr, float opt) {
-  TTestPlugin* host = effect && effect->resvd1 ? reinterpret_cast<TTestPlugin*>(effect->resvd1)
-                                               : GCreating;
+  TTestPlugin* host =
+      effect && effect->resvd1 ? reinterpret_cast<TTestPlugin*>(effect->resvd1) : GCreating;
   if (!host)
     return opcode == audioMasterVersion ? kVstVersion : 0;
   return host->HandleCallback(opcode, index, value, ptr, opt);
@@ -91,12 +91,12 @@ VstIntPtr TTestPlugin::HandleCallback(int32_t opcode, int32_t index, VstIntPtr, 
     const auto* events = static_cast<const VstEvents*>(ptr);
     std::lock_guard lock(FLock);
     for (int32_t i = 0; i < events->numEvents; ++i) {
-      const auto* e = reinterpret_cast<const VstMidiEvent*>(events->events[i]);
+      const auto* e = reinterpret_cast<const VstMidiEvent*>(EventSlots(events)[i]);
       if (e->type != kVstMidiType)
         continue;
-      FOutput.push_back({FCurrentBlockStart, e->deltaFrames,
-                         static_cast<uint8_t>(e->midiData[0]), static_cast<uint8_t>(e->midiData[1]),
-                         static_cast<uint8_t>(e->midiData[2]), e->byteSize});
+      FOutput.push_back({FCurrentBlockStart, e->deltaFrames, static_cast<uint8_t>(e->midiData[0]),
+                         static_cast<uint8_t>(e->midiData[1]), static_cast<uint8_t>(e->midiData[2]),
+                         e->byteSize});
     }
     return 1;
   }
@@ -129,7 +129,9 @@ void TTestPlugin::SetParameter(int32_t index, float value) {
   FEffect->setParameter(FEffect, index, value);
 }
 
-float TTestPlugin::GetParameter(int32_t index) { return FEffect->getParameter(FEffect, index); }
+float TTestPlugin::GetParameter(int32_t index) {
+  return FEffect->getParameter(FEffect, index);
+}
 
 std::vector<uint8_t> TTestPlugin::GetChunk(bool isPreset) {
   void* data = nullptr;
@@ -160,7 +162,7 @@ void TTestPlugin::SendMidi(const std::vector<TMidiMessage>& messages) {
     e.midiData[0] = static_cast<char>(messages[i].Status);
     e.midiData[1] = static_cast<char>(messages[i].Data1);
     e.midiData[2] = static_cast<char>(messages[i].Data2);
-    list->events[i] = reinterpret_cast<VstEvent*>(&e);
+    EventSlots(list)[i] = reinterpret_cast<VstEvent*>(&e);
   }
   Dispatch(effProcessEvents, 0, 0, list);
 }

@@ -38,7 +38,7 @@ struct TAutomation {
 
 // The plugin library, loaded once per process.
 class TPluginLibrary {
-public:
+ public:
   explicit TPluginLibrary(const std::string& path);
   ~TPluginLibrary();
   vst::AEffect* (*Entry)(vst::AudioMasterCallback) = nullptr;
@@ -46,12 +46,12 @@ public:
   void* (*WinampEntry)() = nullptr;
   static TPluginLibrary& Default();
 
-private:
+ private:
   void* FHandle = nullptr;
 };
 
 class TTestPlugin {
-public:
+ public:
   using TEntry = vst::AEffect* (*)(vst::AudioMasterCallback);
   explicit TTestPlugin(TPluginLibrary& library = TPluginLibrary::Default(),
                        vst::VstIntPtr hostVersion = vst::kVstVersion)
@@ -111,7 +111,7 @@ public:
   std::vector<TAutomation> TakeAutomation();
   std::vector<TOutputEvent> Output() const;
 
-private:
+ private:
   static vst::VstIntPtr Callback(vst::AEffect* effect, int32_t opcode, int32_t index,
                                  vst::VstIntPtr value, void* ptr, float opt);
   vst::VstIntPtr HandleCallback(int32_t opcode, int32_t index, vst::VstIntPtr value, void* ptr,

@@ -19,8 +19,12 @@ void* operator new(std::size_t size) {
     return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace {
 
@@ -44,7 +48,7 @@ struct TQuietHost {
 
 TEST(AudioThread, NoAllocationWhilePlayingChords) {
   static int* volatile sink = nullptr; // volatile: the compiler may not elide the allocation
-  GCounting = true;                      // the counter itself must see an allocation
+  GCounting = true;                    // the counter itself must see an allocation
   sink = new int(1);
   GCounting = false;
   delete sink;

@@ -115,8 +115,8 @@ TEST_F(EngineTest, VelocityShaping) {
     int Scale;
     int In;
     int Out;
-  } cases[] = {{-50, 100, 50}, {50, 100, 114}, {-100, 100, 0}, {0, 100, 100}, {100, 1, 127},
-               {-100, 127, 0}, {25, 127, 127}, {-25, 2, 2}};
+  } cases[] = {{-50, 100, 50}, {50, 100, 114}, {-100, 100, 0}, {0, 100, 100},
+               {100, 1, 127},  {-100, 127, 0}, {25, 127, 127}, {-25, 2, 2}};
   for (const Case& c : cases) {
     TPluginFixture f;
     f.SetChord(0, 0, {{0, 0}});
@@ -179,8 +179,8 @@ TEST_F(EngineTest, RandomNoteAssignmentUsesActivePositionsOnly) {
 }
 
 TEST_F(EngineTest, SecondTriggerOfTheSameNoteEndsTheFirst) {
-  SetChord(0, 0, {{4, 0}});  // C plays E
-  SetChord(2, 2, {{4, 0}});  // D plays E too
+  SetChord(0, 0, {{4, 0}}); // C plays E
+  SetChord(2, 2, {{4, 0}}); // D plays E too
   Host.Block(kBlock, {NoteOn(0, 60, 100)});
   Host.Block(kBlock, {NoteOn(0, 62, 90, 30)});
   auto out = Host.TakeOutput();
@@ -215,7 +215,7 @@ TEST_F(EngineTest, LoopJumpKeepsRemainingWaitAndSendsPendingOffs) {
   SetPositionValue(1, "Start", 100); // 4410 samples
   SetPositionValue(0, "End", 500);
   Host.SamplePos = 100000;
-  Host.Block(kBlock, {NoteOn(0, 60, 100)}); // 60 on now, 64 due at 104410
+  Host.Block(kBlock, {NoteOn(0, 60, 100)});   // 60 on now, 64 due at 104410
   Host.Block(kBlock, {NoteOff(0, 60, 0, 0)}); // cancels 64, 60 off due at 100512 + 22050
   Host.TakeOutput();
   Host.Block(kBlock, {NoteOn(0, 62, 100)}); // no chord on D: single note 62, due now
@@ -261,7 +261,7 @@ TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
   SetPositionValue(1, "End", 800);
   SetPositionValue(2, "Start", 900);
   Host.Block(kBlock, {NoteOn(0, 60, 100), NoteOn(0, 62, 100)}); // chord on C, single D
-  Host.Block(kBlock, {NoteOff(0, 62)}); // D's note-off goes out now
+  Host.Block(kBlock, {NoteOff(0, 62)});                         // D's note-off goes out now
   RunUntil(44100 / 2);
   Host.Block(kBlock, {NoteOff(0, 60)}); // 60 ends now, 64 waits 800 ms, 67 never sounded
   Host.TakeOutput();
@@ -288,12 +288,16 @@ TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
   EXPECT_TRUE(Host.TakeOutput().empty());
 }
 
-TEST_F(EngineTest, DueAtBlockEndGoesInThisBlock) {
+// A delta equal to the block size would lie outside the block: such a note waits for the next.
+TEST_F(EngineTest, NoteDueAtTheBlockEndStartsTheNextBlock) {
   SetChord(0, 0, {{0, 0}});
   Host.Block(kBlock, {NoteOn(0, 60, 100, kBlock)});
+  EXPECT_TRUE(Host.TakeOutput().empty());
+  Host.Block(kBlock);
   auto out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].Delta, kBlock);
+  EXPECT_EQ(out[0].BlockStart, kBlock);
+  EXPECT_EQ(out[0].Delta, 0);
 }
 
 TEST_F(EngineTest, PositionJumpForwardSendsLateNotesAtZero) {

@@ -12,7 +12,7 @@
 namespace krelto::testing {
 
 class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
-public:
+ public:
   TFakeEditor() { Notes.AllowDuplicates = true; }
   int Width() const override { return 936; }
   int Height() const override { return 508; }

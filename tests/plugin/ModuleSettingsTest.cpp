@@ -4,8 +4,8 @@
 #include "plugin/QvlRegistry.h"
 
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace krelto;
 using namespace krelto::testing;
@@ -78,7 +78,10 @@ TEST_F(ModuleSettings, ChangesAreSavedAtOnceAndSharedNoteNamesFollow) {
 
 TEST_F(ModuleSettings, SkinNamesFollowTheStyle) {
   TPluginFixture f;
-  for (auto [style, name] : {std::pair{0, "Carbon"}, {1, "Amakrits"}, {2, "Light"}, {3, "Luna"},
+  for (auto [style, name] : {std::pair{0, "Carbon"},
+                             {1, "Amakrits"},
+                             {2, "Light"},
+                             {3, "Luna"},
                              {4, "Smokey Quartz Kamri"}}) {
     f.Module->Style = style;
     f.Module->ApplySkin();

@@ -25,7 +25,7 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
       {16, 0.75f, 2, &TNoteSetupItem::VelocityScale, 50, "+50%"},
       {5, 1.0f, 0, &TNoteSetupItem::VelocityRandom, 200, "200"},
       {24, 1.0f, 4, &TNoteSetupItem::StartDelay, 1000, "1000 ms"},
-      {25, 0.0005f, 4, &TNoteSetupItem::StartRandom, 0, "0 ms"}, // 0.5 ms rounds to even 0
+      {25, 0.0005f, 4, &TNoteSetupItem::StartRandom, 0, "0 ms"},  // 0.5 ms rounds to even 0
       {27, 1.5f, 4, &TNoteSetupItem::EndRandom, 1000, "1000 ms"}, // host values are clamped
       {27, -1.0f, 4, &TNoteSetupItem::EndRandom, 0, "0 ms"},
   };

@@ -23,7 +23,7 @@ inline void UseTestDataRoot() {
 }
 
 class TPluginFixture {
-public:
+ public:
   TPluginFixture() : Host((UseTestDataRoot(), &CreatePluginEffect)) {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
   }
@@ -59,7 +59,9 @@ public:
   TVSTPlugin* Module = nullptr;
 };
 
-inline bool IsNoteOn(const TOutputEvent& e) { return (e.Status & 0xF0) == 0x90 && e.Data2 > 0; }
+inline bool IsNoteOn(const TOutputEvent& e) {
+  return (e.Status & 0xF0) == 0x90 && e.Data2 > 0;
+}
 inline bool IsNoteOff(const TOutputEvent& e) {
   return (e.Status & 0xF0) == 0x80 || ((e.Status & 0xF0) == 0x90 && e.Data2 == 0);
 }

@@ -271,8 +271,7 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
     int RootOfTrigger6;  // what trigger 6 (F#) holds afterwards
     float Note1End;
   } cases[] = {
-      {"five trigger entries: the rest keep their defaults", Entries(5), "", kUnassignedRoot,
-       300},
+      {"five trigger entries: the rest keep their defaults", Entries(5), "", kUnassignedRoot, 300},
       {"thirteenth trigger entry", Entries(13), "List index out of bounds (12)", 0, 0},
       {"sixth timing entry", Entries(12, 6), "Unknown parameter name: Note6 Start", 0, 300},
       {"no CC section at all", Entries(12, 5, false), "Stream read error", 0, 300},
@@ -303,24 +302,62 @@ TEST(Presets, BrokenFramesAndShortData) {
   struct Case {
     const char* What;
     std::vector<uint8_t> Data;
-    bool SetupKept;   // the chord survives
-    float Note1End;   // parameters after the call
-    bool Reported;    // the user is told
+    bool SetupKept; // the chord survives
+    float Note1End; // parameters after the call
+    bool Reported;  // the user is told
   } cases[] = {
       {"under 9 bytes is ignored", {good.begin(), good.begin() + 8}, true, 200, false},
-      {"wrong frame tag", [&] { auto d = good; d[0] = 'x'; return d; }(), true, 0, false},
-      {"declared size too large", [&] { auto d = good; d[5] = 0x7F; return d; }(), true, 0, false},
-      {"declared size 0", [&] { auto d = good; d[4] = d[5] = 0; return d; }(), false, 0, true},
-      {"declared size negative", [&] { auto d = good; d[7] = 0x80; return d; }(), false, 0, true},
-      {"wrong signature", [&] { auto d = good; d[8] = 'X'; return d; }(), false, 0, true},
+      {"wrong frame tag",
+       [&] {
+         auto d = good;
+         d[0] = 'x';
+         return d;
+       }(),
+       true, 0, false},
+      {"declared size too large",
+       [&] {
+         auto d = good;
+         d[5] = 0x7F;
+         return d;
+       }(),
+       true, 0, false},
+      {"declared size 0",
+       [&] {
+         auto d = good;
+         d[4] = d[5] = 0;
+         return d;
+       }(),
+       false, 0, true},
+      {"declared size negative",
+       [&] {
+         auto d = good;
+         d[7] = 0x80;
+         return d;
+       }(),
+       false, 0, true},
+      {"wrong signature",
+       [&] {
+         auto d = good;
+         d[8] = 'X';
+         return d;
+       }(),
+       false, 0, true},
       {"fewer bytes than declared", {good.begin(), good.begin() + 300}, true, 0, false},
-      {"stream cut short before the triggers", [&] {
+      {"stream cut short before the triggers",
+       [&] {
          std::vector<uint8_t> d(good.begin(), good.begin() + 60);
          d[4] = 60 - 8;
          d[5] = 0;
          return d;
-       }(), false, 0, true},
-      {"bad tag", [&] { auto d = good; d[13] = 0x07; return d; }(), false, 0, true},
+       }(),
+       false, 0, true},
+      {"bad tag",
+       [&] {
+         auto d = good;
+         d[13] = 0x07;
+         return d;
+       }(),
+       false, 0, true},
   };
   for (const Case& c : cases) {
     TPluginFixture g;
@@ -355,8 +392,8 @@ TEST(Presets, TextTagsFollowTheCharacters) {
 }
 
 TEST(Presets, InitPresetLoadsAtCreation) {
-  const auto root = std::filesystem::temp_directory_path() /
-                    ("krelto-init-test-" + std::to_string(::getpid()));
+  const auto root =
+      std::filesystem::temp_directory_path() / ("krelto-init-test-" + std::to_string(::getpid()));
   std::filesystem::remove_all(root);
   UseTestDataRoot();
   const std::string previousRoot = std::getenv("KRELTO_DATA_ROOT");

@@ -94,13 +94,13 @@ TEST(Routing, PassThroughFollowsTheTriggerRoots) {
 TEST(Routing, OtherMessagesPassOrStay) {
   TPluginFixture f;
   const std::vector<TMidiMessage> in = {
-      {0xB5, 7, 100, 1},  // control change
-      {0xA2, 60, 30, 2},  // poly pressure
-      {0xD1, 90, 0, 3},   // channel pressure
+      {0xB5, 7, 100, 1},     // control change
+      {0xA2, 60, 30, 2},     // poly pressure
+      {0xD1, 90, 0, 3},      // channel pressure
       {0xE0, 0x12, 0x40, 4}, // pitch bend
-      {0xC0, 5, 0, 5},    // program change stays behind
-      {0xF8, 0, 0, 6},    // clock stays behind
-      {0xF0, 1, 2, 7},    // system stays behind
+      {0xC0, 5, 0, 5},       // program change stays behind
+      {0xF8, 0, 0, 6},       // clock stays behind
+      {0xF0, 1, 2, 7},       // system stays behind
   };
   f.Host.Block(kBlock, in);
   auto out = f.Host.TakeOutput();
@@ -134,7 +134,9 @@ TEST(Routing, ReleaseFollowsItsPressAfterRoutingChanges) {
       {"pass-through transposition changes", {5, 5, 1, 0}, {5, 5, -2, 0}, 40},
       {"range grows over a passed note", {5, 5}, {0, 10}, 40},
       {"range moves away from a held trigger", {3, 5}, {6, 8, 1, 0}, 40},
-      {"follow switched off under a passed note", {5, 5, 0, 0, 0, true}, {5, 5, 0, 0, 0, false},
+      {"follow switched off under a passed note",
+       {5, 5, 0, 0, 0, true},
+       {5, 5, 0, 0, 0, false},
        41},
   };
   for (const Case& c : cases) {

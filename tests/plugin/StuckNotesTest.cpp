@@ -12,7 +12,7 @@ using testhost::TMidiMessage;
 namespace {
 
 class TRandomSession {
-public:
+ public:
   explicit TRandomSession(uint32_t seed) : FRng(seed) {}
 
   void Run(int blocks) {
@@ -34,7 +34,7 @@ public:
   }
   int NotesSent() const { return FNotesSent; }
 
-private:
+ private:
   int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(FRng); }
   bool Chance(int percent) { return Pick(0, 99) < percent; }
   int BlockSize() { return Chance(20) ? Pick(1, 64) : 256; }
@@ -142,7 +142,6 @@ TEST(StuckNotes, RandomSessionsEndEveryNote) {
     EXPECT_TRUE(hanging.empty()) << "seed " << seed << ": " << hanging.size()
                                  << " notes hang, first channel " << hanging.begin()->first.first
                                  << " note " << hanging.begin()->first.second;
-
   }
 }
 
