@@ -17,7 +17,9 @@ constexpr size_t kStringBuffer = 256;
 } // namespace
 
 TPluginLibrary::TPluginLibrary(const std::string& path) {
-  FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept mapped until the process ends, as hosts do: the libraries it pulls in (glib and friends)
+  // keep process-wide state that must stay reachable.
+  FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!FHandle)
     throw std::runtime_error(std::string("cannot load plugin: ") + dlerror());
   Entry = reinterpret_cast<decltype(Entry)>(dlsym(FHandle, "VSTPluginMain"));
