@@ -173,10 +173,10 @@ TEST(QvlNumericEdit, EnterPressesTheDialogsDefaultButtonWithoutTyping) {
   ShowModal(form, std::move(dialog), [&](int r) { result = r; });
   edit.SetCaretPos(0);
   test::Type(form, "7");
-  test::Key(form, TKey::Enter);
+  EXPECT_EQ(edit.Text(), "7.00");
+  test::Key(form, TKey::Enter); // closes the dialog, and the edit goes with it
   form.Idle();
   EXPECT_EQ(result, mrOk);
-  EXPECT_EQ(edit.Text(), "7.00");
 }
 
 TEST(QvlNumericEdit, ReadOnlyShowsTheButtonFaceAndRefusesTyping) {

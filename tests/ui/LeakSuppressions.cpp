@@ -1,6 +1,1 @@
-// Fontconfig keeps its configuration for the life of the process (the editor's font set is
-// loaded once and never freed) and stores internal pointers as offsets, which the leak checker
-// cannot follow. Everything else must still come out clean.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
+#include "ui/LeakSuppressions.h"
