@@ -1,7 +1,6 @@
 #include "editor/EditorFactory.h"
 
 #include "plugin/QvlRegistry.h"
-#include "ui/DemoForm.h"
 #include "ui/MessageBox.h"
 #include "ui/Styles.h"
 #include "ui/X11Window.h"
@@ -30,18 +29,35 @@ void ApplySelectedSkin(TVSTPluginBase& module) {
   }
 }
 
+class TEditorWindow : public TX11Window, public TEditorLinkForwarder {
+ public:
+  TEditorWindow(unsigned long parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
+      : TX11Window(parent, std::move(form)), TEditorLinkForwarder(editor) {}
+};
+
 } // namespace
 
-TEditorFormClass StandInEditorFormClass() {
+std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module) {
+  ApplySelectedSkin(module); // the controls take their colours from the skin as they are made
+  return std::make_unique<TfrmEditor>(module);
+}
+
+void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form) {
+  TForm* owner = &form;
+  module.Messages->InstallSink([owner](const TQvlMessage& message) {
+    ShowMessageBox(owner, message.Text, message.Caption, static_cast<TMsgDlgType>(message.Kind),
+                   DialogButtons(message.Buttons));
+  });
+  form.FormShow();
+}
+
+TEditorFormClass KreltoEditorFormClass() {
   return [](TVSTPluginBase& module, void* parent) -> std::unique_ptr<IVSTEditorWindow> {
-    ApplySelectedSkin(module);
-    auto window =
-        std::make_unique<TX11Window>(reinterpret_cast<unsigned long>(parent), CreateDemoForm());
-    TForm* form = &window->Form();
-    module.Messages->InstallSink([form](const TQvlMessage& message) {
-      ShowMessageBox(form, message.Text, message.Caption, static_cast<TMsgDlgType>(message.Kind),
-                     DialogButtons(message.Buttons));
-    });
+    auto form = CreateEditorForm(module);
+    TfrmEditor& editor = *form;
+    auto window = std::make_unique<TEditorWindow>(reinterpret_cast<unsigned long>(parent),
+                                                  std::move(form), editor);
+    ShowEditorForm(module, editor);
     return window;
   };
 }

@@ -1,14 +1,42 @@
 #pragma once
 // How the plugin library makes its editor window: the skin chosen in the settings is applied,
-// the window is embedded in the host's parent window, and the module's messages are shown over
-// it from then on.
+// the chord editor is created and embedded in the host's parent window, and the module's
+// messages are shown over it from then on (those kept while no editor was open included).
 //
 // Thread rules: editor thread only (the factory runs inside effEditOpen).
+#include "editor/Editor.h"
 #include "plugin/VSTPluginBaseDM.h"
+
+#include <memory>
 
 namespace krelto {
 
-// Until the chord editor exists, a form of every standard control stands in for it.
-TEditorFormClass StandInEditorFormClass();
+// The module's editor link is the window it gets from the factory; this passes every call on to
+// the window's editor form.
+class TEditorLinkForwarder : public IEditorLink {
+ public:
+  explicit TEditorLinkForwarder(TfrmEditor& editor) : FEditor(editor) {}
+  TMidiNoteList& SoundingNotes() override { return FEditor.SoundingNotes(); }
+  bool PressTriggerKey(int32_t note) override { return FEditor.PressTriggerKey(note); }
+  bool ReleaseTriggerKey(int32_t note) override { return FEditor.ReleaseTriggerKey(note); }
+  void ShowInfo(const std::string& text) override { FEditor.ShowInfo(text); }
+  void SetLearnedOctave(int32_t octave) override { FEditor.SetLearnedOctave(octave); }
+  void UpdateHighlightedKeys() override { FEditor.UpdateHighlightedKeys(); }
+  void UpdateControls() override { FEditor.UpdateControls(); }
+  void UpdateHeading() override { FEditor.UpdateHeading(); }
+  void FocusControlUnderMouse() override { FEditor.FocusControlUnderMouse(); }
+
+ private:
+  TfrmEditor& FEditor;
+};
+
+// Applies the selected skin and creates the editor form of the module (not shown yet).
+std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module);
+// Shows the module's messages over the form until the module removes the sink, then shows the
+// form (its first refresh from the module).
+void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form);
+
+// The window class the plugin library registers for its modules.
+TEditorFormClass KreltoEditorFormClass();
 
 } // namespace krelto

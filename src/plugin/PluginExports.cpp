@@ -14,7 +14,7 @@ namespace {
 vst::AEffect* CreateWithEditor(vst::AudioMasterCallback audioMaster) noexcept {
 #if defined(KRELTO_HAS_GUI)
   static const bool editorRegistered = [] {
-    TVSTPlugin::DefaultEditorFormClass = StandInEditorFormClass();
+    TVSTPlugin::DefaultEditorFormClass = KreltoEditorFormClass();
     return true;
   }();
   (void)editorRegistered;

@@ -25,7 +25,7 @@ constexpr int kParentHeight = 600;
 constexpr int kRounds = 50;
 
 class EditorHosting : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     Server = std::make_unique<TXvfb>();
     ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
@@ -67,8 +67,8 @@ TEST_F(EditorHosting, OpenIdleClickCaptureClose) {
   ASSERT_NE(rect, nullptr);
   const int width = rect->right - rect->left;
   const int height = rect->bottom - rect->top;
-  EXPECT_GT(width, 100);
-  EXPECT_GT(height, 100);
+  EXPECT_EQ(width, 936);
+  EXPECT_EQ(height, 508);
   for (int i = 0; i < 5; ++i)
     plugin.Dispatch(effEditIdle);
 

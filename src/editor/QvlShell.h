@@ -1,0 +1,34 @@
+#pragma once
+// The desktop's services that the editor's commands use: opening a document or a folder with the
+// desktop's opener, and the plugin library's own file (its folder holds a user guide installed
+// beside it, its date is the build date shown in the About box).
+//
+// The opener is started with an argument vector, never through a shell, so a file name can never
+// become a command. It runs detached: the editor never waits for it.
+//
+// Thread rules: editor thread only (they start processes and read the file system).
+#include <string>
+#include <vector>
+
+namespace krelto {
+
+// Starts Arguments[0] (looked up in PATH) with the arguments as given and returns without
+// waiting for it. True when the program was started; false when it could not be found or run.
+bool LaunchDetached(const std::vector<std::string>& Arguments);
+
+// The desktop's opener ("xdg-open") with FileName as its only argument. True when it started.
+bool ShellOpen(const std::string& FileName);
+// Opens Path in the desktop's file manager. True when the opener started.
+bool OpenFolderInExplorer(const std::string& Path);
+
+// Full path of the library file this code was loaded from (the plugin, or a test program that
+// links the editor statically); empty when the system cannot tell.
+std::string ModuleFileName();
+// The folder of ModuleFileName with a trailing separator; empty when unknown.
+std::string ModuleFolder();
+// The library file's date as the user's short date (the build date of the plugin).
+std::string GetModuleDateText();
+
+inline constexpr const char* kDesktopOpener = "xdg-open";
+
+} // namespace krelto

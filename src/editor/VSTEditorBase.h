@@ -1,0 +1,51 @@
+#pragma once
+// The bottom layer of the plugin's editor windows: a borderless form with a tiled background, the
+// main panel, and the focus rules that make it behave inside a host's window (a click or a wheel
+// turn focuses the control under the mouse, so the next wheel turn reaches it).
+//
+// Thread rules: editor thread only. The module reaches the window only from its editor idle
+// handler and editor commands, on the editor thread.
+#include "ui/Form.h"
+
+#include <memory>
+
+namespace krelto {
+
+class TImage;
+class TQvlGuiPanel;
+class TVSTPluginBase;
+
+class TfrmVSTEditorBase : public TForm {
+ public:
+  TfrmVSTEditorBase(TVSTPluginBase& module, int clientWidth = kClientWidth,
+                    int clientHeight = kClientHeight);
+  ~TfrmVSTEditorBase() override;
+
+  TVSTPluginBase& Module() const { return FModule; }
+
+  // Refreshes every control from the model.
+  virtual void UpdateControls() {}
+  virtual void UpdateHeading() {}
+  // Called once the window is in place, before its first paint.
+  virtual void FormShow();
+  void FocusControlUnderMouse();
+
+  TQvlGuiPanel* panMain;
+  // True while controls are set from parameters, so their change handlers stay quiet.
+  bool Updating = false;
+
+  bool MouseWheel(const TMouseEvent& e) override;
+
+  static constexpr int kClientWidth = 531;
+  static constexpr int kClientHeight = 396;
+  static constexpr int kMainTopMargin = 4;
+  static constexpr uint8_t kMainAlpha = 220;
+  static constexpr int kFontPx = 12;
+
+ private:
+  void FormPaint(TCanvas& canvas, const TRect& clip);
+  TVSTPluginBase& FModule;
+  std::shared_ptr<const TImage> FTile;
+};
+
+} // namespace krelto

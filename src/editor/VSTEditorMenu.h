@@ -1,0 +1,117 @@
+#pragma once
+// The editor shell: the heading (menu button, product name, current-preset button, info line),
+// the main menu with its commands (presets, MIDI CC learn and set, lowest octave, skin, user
+// guide, about), and the glue between parameter controls and the module's parameters. The chord
+// editor derives from it and overrides its hooks.
+//
+// Dialogs are overlays that answer through callbacks, so a command that asks the user something
+// finishes in its callback; a callback never runs after the window is gone.
+//
+// Thread rules: editor thread only. The shell reads and writes the module's setup, CC list and
+// preset name only under the module's setup lock (Module().EditSetup()), held briefly and never
+// while a dialog is shown.
+#include "controls/QvlPopupMenu.h"
+#include "editor/VSTEditorBase.h"
+#include "ui/Timer.h"
+
+#include <functional>
+#include <string>
+
+namespace krelto {
+
+class IEditorLink;
+class TLabel;
+class TQvlMenuButton;
+class TQvlSpTBXSpeedButton;
+
+class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
+ public:
+  TfrmVSTEditorMenu(TVSTPluginBase& module, int clientWidth = kClientWidth,
+                    int clientHeight = kClientHeight);
+  ~TfrmVSTEditorMenu() override;
+
+  // --- heading
+  TQvlGuiPanel* panHeading;
+  TQvlMenuButton* btnMenu;
+  TLabel* lblName;
+  TQvlSpTBXSpeedButton* btnPresets;
+  TQvlGuiPanel* panInfo;
+  TLabel* lblInfo;
+  TTimer timInfo;
+
+  // --- main menu
+  TQvlPopupMenu ddmMenu;
+  TMenuItem* ddmMenu_Init;
+  TMenuItem* ddmMenu_LoadPreset;
+  TMenuItem* ddmMenu_SavePreset;
+  TMenuItem* ddmMenu_MidiCCLearn;
+  TMenuItem* ddmMenu_MidiSetCC;
+  TMenuItem* ddmMenu_MidiCCRemove;
+  TMenuItem* ddmMain_LowestOctave;
+  TMenuItem* ddmMain_Skin;
+  TMenuItem* ddmMenu_OpenUserGuide;
+  TMenuItem* ddmMenu_OpenUserGuideSeparator;
+  TMenuItem* ddmMenu_About;
+
+  // Full path of the user guide, empty when none was found.
+  std::string UserGuidePath;
+  // The desktop's opener for documents and folders; replaceable for tests.
+  std::function<bool(const std::string&)> DocumentOpener;
+  std::function<bool(const std::string&)> FolderOpener;
+
+  void UpdateHeading() override;
+  void FormShow() override;
+
+  // --- hooks, in the order the chord editor overrides them
+  virtual void CancelLearn();
+  virtual void ParameterChanged(const std::string& ParameterName);
+  virtual void LowestOctaveChanged();
+  virtual void AfterInit();
+  virtual void AfterPresetLoad();
+  virtual TSize PresetBrowserSize();
+  virtual void InitPreset();
+  // Every parameter control reports its presses here first; it handles the press only when the
+  // result is true. ResetControl refreshes the control from its parameter.
+  virtual bool BeforeControlMouseDown(const std::string& ParameterName,
+                                      const std::function<void()>& ResetControl, TShiftState Shift);
+  virtual void ControlChanged(const std::string& ParameterName, TControl& Control, float Value);
+  virtual void UpdateControl(const std::string& ParameterName, TControl& Control);
+  virtual void ShowInfo(const std::string& Text);
+
+  // --- commands
+  void LoadPresetFromBrowser();
+  void SavePresetAs();
+  virtual void ddmMenuPopup();
+  void ddmMenu_InitClick();
+  void ddmMenu_MidiCCLearnClick();
+  void ddmMenu_MidiSetCCClick();
+  void ddmMain_LowestOctaveClick(int32_t Octave);
+  void ddmMain_Skin_CarbonClick(TMenuItem& Item);
+  void ddmMenu_OpenUserGuideClick();
+  void ddmMenu_AboutClick();
+
+  static constexpr int kClientWidth = 656;
+  static constexpr int kHeadingHeight = 41;
+  static constexpr int kMainTop = 45;
+  static constexpr int kMainSideMargin = 3;
+  static constexpr uint8_t kMainAlpha = 225;
+  static constexpr int kInfoMs = 3000;
+  static constexpr int kPresetNameMaxLength = 50;
+  static constexpr int kPresetCaptionSlack = 8;
+  static constexpr int kBrowserMargin = 32;
+
+ protected:
+  // The window as the module's editor link (owner of its messages), or nullptr.
+  IEditorLink* Link();
+  void panMainClick();
+
+ private:
+  void BuildHeading();
+  void BuildMenu();
+  void RebuildCCRemoveMenu();
+  void timInfoTimer();
+  void LoadPresetFile(const std::string& fileName);
+  void WritePresetFile(const std::string& name, const std::string& path);
+};
+
+} // namespace krelto

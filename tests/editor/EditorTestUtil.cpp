@@ -1,0 +1,82 @@
+#include "EditorTestUtil.h"
+
+#include "plugin/QvlChunk.h"
+#include "ui/Button.h"
+
+#include <sstream>
+
+namespace krelto::test {
+
+void TEditorFixture::SavePresetFile(const std::string& name) {
+  TQvlChunk chunk;
+  ASSERT_TRUE(Module->SavePreset(chunk, nullptr));
+  std::filesystem::create_directories(PresetsFolder());
+  chunk.SaveToFile(PresetPath(name));
+}
+
+bool TEditorFixture::Answer(TMsgDlgBtn button) {
+  TMessageDialog* box = MessageBoxShown();
+  if (!box || !box->ButtonFor(button))
+    return false;
+  Click(Editor(), *box->ButtonFor(button));
+  return true;
+}
+
+std::vector<std::string> VisibleCaptions(const TMenuItem& parent) {
+  std::vector<std::string> captions;
+  for (const auto& item : parent.Items())
+    if (item->Visible)
+      captions.push_back(item->IsSeparator ? "-" : item->Caption);
+  return captions;
+}
+
+namespace {
+// Centre of an item's row in the open level showing `parent`'s items.
+bool RowOf(const TOverlay& level, const TMenuItem& parent, const std::string& caption,
+           TPoint& centre) {
+  int top = kMenuInset;
+  for (const auto& item : parent.Items()) {
+    if (!item->Visible)
+      continue;
+    const int h = item->IsSeparator ? kMenuSeparatorHeight : kMenuRowHeight;
+    if (!item->IsSeparator && item->Caption == caption) {
+      centre = {level.Left() + level.Width() / 2, level.Top() + top + h / 2};
+      return true;
+    }
+    top += h;
+  }
+  return false;
+}
+} // namespace
+
+bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path) {
+  std::vector<std::string> parts;
+  std::stringstream in(path);
+  for (std::string part; std::getline(in, part, '/');)
+    parts.push_back(part);
+  // The menu's levels are the overlays above any dialog it was opened from.
+  size_t first = 0;
+  while (first < form.Overlays().size() && form.Overlays()[first]->Kind() != TOverlayKind::Menu)
+    ++first;
+  TMenuItem* parent = &root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (form.Overlays().size() <= first + i || !parent)
+      return false;
+    TPoint centre;
+    if (!RowOf(*form.Overlays()[first + i], *parent, parts[i], centre))
+      return false;
+    if (i + 1 < parts.size()) {
+      form.HandleMouseMove(centre);
+      TMenuItem* next = nullptr;
+      for (const auto& item : parent->Items())
+        if (item->Caption == parts[i])
+          next = item.get();
+      parent = next;
+    } else {
+      ClickAt(form, centre);
+    }
+  }
+  return true;
+}
+
+} // namespace krelto::test

@@ -1,0 +1,154 @@
+#pragma once
+// An in-process plugin whose editor is the real chord editor form without a window: the module
+// opens, idles and closes it through its dispatcher like a host would, and the test drives the
+// form with synthetic input on a clock it moves by hand. Every fixture gets its own data folder.
+#include "controls/QvlGuiPanel.h"
+#include "controls/QvlMenuButton.h"
+#include "controls/QvlSpTBXSpeedButton.h"
+#include "editor/EditorFactory.h"
+#include "host/TestHost.h"
+#include "plugin/Plugin.h"
+#include "plugin/QvlRegistry.h"
+#include "ui/Label.h"
+#include "ui/MessageBox.h"
+#include "ui/Styles.h"
+#include "ui/UiTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace krelto::test {
+
+// A data folder of its own, removed afterwards; modules created meanwhile use it.
+class TTempDataRoot {
+ public:
+  TTempDataRoot() {
+    static std::atomic<int> counter{0};
+    Root = std::filesystem::temp_directory_path() /
+           ("krelto-editor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(Root);
+    std::filesystem::create_directories(Root);
+    const char* old = std::getenv(kDataRootVariable);
+    FOld = old ? old : "";
+    FHadOld = old != nullptr;
+    ::setenv(kDataRootVariable, Root.c_str(), 1);
+  }
+  ~TTempDataRoot() {
+    if (FHadOld)
+      ::setenv(kDataRootVariable, FOld.c_str(), 1);
+    else
+      ::unsetenv(kDataRootVariable);
+    std::error_code ignored;
+    std::filesystem::remove_all(Root, ignored);
+  }
+  std::filesystem::path Root;
+
+ private:
+  std::string FOld;
+  bool FHadOld = false;
+};
+
+// The editor window for tests: no X, the form idles when the host idles the editor.
+class THeadlessEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
+ public:
+  THeadlessEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
+      : TEditorLinkForwarder(editor), Form(std::move(form)) {}
+  int Width() const override { return Form->Width(); }
+  int Height() const override { return Form->Height(); }
+  void Idle() override { Form->Idle(); }
+  std::unique_ptr<TfrmEditor> Form;
+};
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// --- the main menu, as it lays out its rows
+inline constexpr int kMenuRowHeight = 22;
+inline constexpr int kMenuSeparatorHeight = 7;
+inline constexpr int kMenuInset = 3;
+
+// The visible captions of an open menu level ("-" for separators).
+std::vector<std::string> VisibleCaptions(const TMenuItem& parent);
+// Clicks the item with this caption in the open menu level (hovering submenus on the way when
+// the caption path has several parts, "Skin/Dark"). False when an item is missing or hidden.
+bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path);
+
+class TEditorFixture : public ::testing::Test {
+ protected:
+  TEditorFixture() : Host(&CreatePluginEffect) {
+    Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
+    Module->EditorFormClass = [this](TVSTPluginBase& module,
+                                     void*) -> std::unique_ptr<IVSTEditorWindow> {
+      auto form = CreateEditorForm(module);
+      form->SetClock(Clock.Get());
+      form->DocumentOpener = [this](const std::string& path) {
+        Opened.push_back(path);
+        return OpenerWorks;
+      };
+      form->FolderOpener = form->DocumentOpener;
+      TfrmEditor& editor = *form;
+      auto window = std::make_unique<THeadlessEditorWindow>(std::move(form), editor);
+      ShowEditorForm(module, editor);
+      return window;
+    };
+  }
+  ~TEditorFixture() override {
+    Host.Dispatch(vst::effEditClose);
+    ApplySkin(kStyleDefault);
+    SetSelectedStyleName(std::string(StyleName(0)));
+  }
+
+  void Open() {
+    ASSERT_EQ(Host.Dispatch(vst::effEditOpen), 1);
+    Idle();
+  }
+  // The host's editor idle: the module's idle handler when it asked for one, then the form's.
+  void Idle() { Host.Dispatch(vst::effEditIdle); }
+  void After(int ms) {
+    Clock.Advance(ms);
+    Idle();
+  }
+  TfrmEditor& Editor() {
+    auto* window = dynamic_cast<THeadlessEditorWindow*>(Module->EditorForm());
+    EXPECT_NE(window, nullptr);
+    return *window->Form;
+  }
+  std::string Info() { return Editor().lblInfo->Caption(); }
+  std::filesystem::path PresetsFolder() const { return Module->PresetsFolder; }
+  std::filesystem::path PresetPath(const std::string& name) const {
+    return PresetsFolder() / (name + ".quorvel4p");
+  }
+  // Saves the module's current state as a preset file without the editor.
+  void SavePresetFile(const std::string& name);
+  TMessageDialog* MessageBoxShown() { return TopOverlayAs<TMessageDialog>(Editor()); }
+  // Presses a button of the message box on top; false when none is shown.
+  bool Answer(TMsgDlgBtn button);
+  // Opens the main menu with the menu button and clicks an item ("Skin/Dark" for submenus).
+  bool Choose(const std::string& path) {
+    Click(Editor(), *Editor().btnMenu);
+    return ClickMenuPath(Editor(), Editor().ddmMenu.Items(), path);
+  }
+
+  TTempDataRoot Data; // before the module: it reads its folders when created
+  TFakeClock Clock;
+  testhost::TTestPlugin Host;
+  TVSTPlugin* Module = nullptr;
+  std::vector<std::string> Opened;
+  bool OpenerWorks = true;
+};
+
+} // namespace krelto::test

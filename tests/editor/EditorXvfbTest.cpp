@@ -1,0 +1,134 @@
+// The whole editor as a user meets it in a host: our test host loads the plugin library, opens
+// the editor in a real parent window on a private X server, and XTest clicks and keys go through
+// the X server to the editor: the main menu, the save dialog, the preset browser, and closing
+// the editor while a dialog is still open.
+#include "EditorTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
+namespace krelto {
+namespace {
+
+using namespace testhost;
+using namespace vst;
+
+constexpr int kParentWidth = 1000;
+constexpr int kParentHeight = 600;
+// Where the editor's controls are, in the parent window (which sits at the screen's origin).
+constexpr int kMenuButtonX = 19, kMenuButtonY = 21;
+constexpr int kPresetButtonX = 464, kPresetButtonY = 21;
+// The main menu opens below the menu button: 3 px inset, rows of 22 px, separators of 7 px.
+constexpr int kMenuItemX = 60;
+constexpr int kSavePresetY = 34 + 3 + 22 + 7 + 22 + 11;
+// The preset browser (744 x 412 at 96, 48) lists its first item here.
+constexpr int kFirstPresetX = 96 + 1 + 12 + 40;
+constexpr int kFirstPresetY = 48 + 1 + 36 + 1 + 10;
+
+class EditorInHost : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    Server = std::make_unique<TXvfb>();
+    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
+    ::setenv("DISPLAY", Server->Name.c_str(), 1);
+  }
+  static void TearDownTestSuite() { Server.reset(); }
+
+  void SetUp() override {
+    Host = XOpenDisplay(Server->Name.c_str());
+    ASSERT_NE(Host, nullptr);
+    Parent = XCreateSimpleWindow(Host, DefaultRootWindow(Host), 0, 0, kParentWidth, kParentHeight,
+                                 0, 0, 0);
+    XMapWindow(Host, Parent);
+    XSync(Host, False);
+  }
+  void TearDown() override {
+    XDestroyWindow(Host, Parent);
+    XCloseDisplay(Host);
+  }
+
+  // The host idles its editors about thirty times a second; give the events time to arrive.
+  void Idle(TTestPlugin& plugin, int rounds = 6) {
+    XSync(Host, False);
+    for (int i = 0; i < rounds; ++i) {
+      plugin.Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+  }
+  void ClickAt(TTestPlugin& plugin, int x, int y) {
+    XTestFakeMotionEvent(Host, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(Host, 1, True, CurrentTime);
+    XTestFakeButtonEvent(Host, 1, False, CurrentTime);
+    Idle(plugin);
+  }
+  void DoubleClickAt(TTestPlugin& plugin, int x, int y) {
+    XTestFakeMotionEvent(Host, -1, x, y, CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+      XTestFakeButtonEvent(Host, 1, True, CurrentTime);
+      XTestFakeButtonEvent(Host, 1, False, CurrentTime);
+    }
+    Idle(plugin);
+  }
+  void Press(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(Host, sym);
+    XTestFakeKeyEvent(Host, code, True, CurrentTime);
+    XTestFakeKeyEvent(Host, code, False, CurrentTime);
+  }
+  void Type(TTestPlugin& plugin, const std::string& text) {
+    for (char c : text)
+      Press(c >= '0' && c <= '9' ? XK_0 + (c - '0') : XK_a + (c - 'a'));
+    Idle(plugin);
+  }
+  void* ParentHandle() const { return reinterpret_cast<void*>(Parent); }
+
+  static std::unique_ptr<TXvfb> Server;
+  Display* Host = nullptr;
+  Window Parent = 0;
+};
+
+std::unique_ptr<TXvfb> EditorInHost::Server;
+
+TEST_F(EditorInHost, SaveAndLoadThroughTheDialogsThenCloseWithOneOpen) {
+  test::TTempDataRoot data; // before the plugin: it finds its folders when created
+  TTestPlugin plugin;
+  const std::filesystem::path preset =
+      data.Root / "Quorvel4" / "Krelto" / "Presets" / "e2e7.quorvel4p";
+  plugin.SetParameter(0, 0.25f);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, ParentHandle()), 1);
+  Idle(plugin);
+
+  ClickAt(plugin, kMenuButtonX, kMenuButtonY);
+  ClickAt(plugin, kMenuItemX, kSavePresetY);
+  Type(plugin, "e2e7");
+  Press(XK_Return);
+  Idle(plugin);
+  ASSERT_TRUE(std::filesystem::exists(preset)) << "saved through the menu and the name dialog";
+
+  plugin.SetParameter(0, 0);
+  ClickAt(plugin, kPresetButtonX, kPresetButtonY);
+  DoubleClickAt(plugin, kFirstPresetX, kFirstPresetY);
+  EXPECT_FLOAT_EQ(plugin.GetParameter(0), 0.25f) << "loaded from the browser";
+
+  // The save dialog is left open when the host closes the editor.
+  ClickAt(plugin, kMenuButtonX, kMenuButtonY);
+  ClickAt(plugin, kMenuItemX, kSavePresetY);
+  Type(plugin, "x");
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+  plugin.Dispatch(effEditIdle);
+  EXPECT_FALSE(std::filesystem::exists(preset.parent_path() / "x.quorvel4p"));
+
+  // The next window starts afresh.
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, ParentHandle()), 1);
+  Idle(plugin);
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+}
+
+} // namespace
+} // namespace krelto
