@@ -42,6 +42,33 @@ TQvlSkin ActiveSkin();
 int SkinRow(TQvlSkin skin);
 inline constexpr int kSkinCount = 5;
 
+// Stores a new look setting and repaints the control; nothing happens when it is unchanged.
+template <class T> void SetAndInvalidate(TControl& control, T& field, const T& value) {
+  if (field == value)
+    return;
+  field = value;
+  control.Invalidate();
+}
+
+// A new lower or upper bound of a ranged control: the value is pulled inside it, quietly (the
+// owner set the bound and knows), and the control repaints.
+inline void SetLowerBound(TControl& control, int& bound, float& value, int newBound) {
+  if (newBound == bound)
+    return;
+  bound = newBound;
+  if (value < float(newBound))
+    value = float(newBound);
+  control.Invalidate();
+}
+inline void SetUpperBound(TControl& control, int& bound, float& value, int newBound) {
+  if (newBound == bound)
+    return;
+  bound = newBound;
+  if (value > float(newBound))
+    value = float(newBound);
+  control.Invalidate();
+}
+
 // DarkenColor of the common helpers for the widget layer's colours; the result is opaque.
 TColor DarkenColor(TColor Color, uint8_t Percent) noexcept;
 

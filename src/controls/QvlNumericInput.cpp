@@ -58,35 +58,25 @@ void TQvlNumericInput::SetValue(float value) {
 }
 
 void TQvlNumericInput::SetMinValue(int value) {
-  if (value == FMinValue)
-    return;
-  FMinValue = value;
-  if (FValue < float(value))
-    FValue = float(value);
-  Invalidate();
+  SetLowerBound(*this, FMinValue, FValue, value);
 }
 
 void TQvlNumericInput::SetMaxValue(int value) {
-  if (value == FMaxValue)
-    return;
-  FMaxValue = value;
-  if (FValue > float(value))
-    FValue = float(value);
-  Invalidate();
+  SetUpperBound(*this, FMaxValue, FValue, value);
 }
 
-#define KRELTO_INPUT_SETTER(Name, Type, Field)                                                     \
-  void TQvlNumericInput::Set##Name(Type v) {                                                       \
-    if (v == Field)                                                                                \
-      return;                                                                                      \
-    Field = v;                                                                                     \
-    Invalidate();                                                                                  \
-  }
-KRELTO_INPUT_SETTER(Color, TColor, FColor)
-KRELTO_INPUT_SETTER(BorderColor, TColor, FBorderColor)
-KRELTO_INPUT_SETTER(BorderWidth, int, FBorderWidth)
-KRELTO_INPUT_SETTER(Highlight, bool, FHighlight)
-#undef KRELTO_INPUT_SETTER
+void TQvlNumericInput::SetColor(TColor v) {
+  SetAndInvalidate(*this, FColor, v);
+}
+void TQvlNumericInput::SetBorderColor(TColor v) {
+  SetAndInvalidate(*this, FBorderColor, v);
+}
+void TQvlNumericInput::SetBorderWidth(int v) {
+  SetAndInvalidate(*this, FBorderWidth, v);
+}
+void TQvlNumericInput::SetHighlight(bool v) {
+  SetAndInvalidate(*this, FHighlight, v);
+}
 
 std::string TQvlNumericInput::Text() {
   std::string text = SingleToSignText(FValue, false);

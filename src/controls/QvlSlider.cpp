@@ -69,37 +69,31 @@ void TQvlSlider::SetRandom(float random) {
 }
 
 void TQvlSlider::SetMinValue(int value) {
-  if (value == FMinValue)
-    return;
-  FMinValue = value;
-  if (FValue < float(value))
-    FValue = float(value);
-  Invalidate();
+  SetLowerBound(*this, FMinValue, FValue, value);
 }
 
 void TQvlSlider::SetMaxValue(int value) {
-  if (value == FMaxValue)
-    return;
-  FMaxValue = value;
-  if (FValue > float(value))
-    FValue = float(value);
-  Invalidate();
+  SetUpperBound(*this, FMaxValue, FValue, value);
 }
 
-#define KRELTO_SLIDER_SETTER(Name, Type, Field)                                                    \
-  void TQvlSlider::Set##Name(Type v) {                                                             \
-    if (v == Field)                                                                                \
-      return;                                                                                      \
-    Field = v;                                                                                     \
-    Invalidate();                                                                                  \
-  }
-KRELTO_SLIDER_SETTER(UseRandom, bool, FUseRandom)
-KRELTO_SLIDER_SETTER(Color, TColor, FColor)
-KRELTO_SLIDER_SETTER(ValueColor, TColor, FValueColor)
-KRELTO_SLIDER_SETTER(RandomColor, TColor, FRandomColor)
-KRELTO_SLIDER_SETTER(BorderColor, TColor, FBorderColor)
-KRELTO_SLIDER_SETTER(BorderWidth, int, FBorderWidth)
-#undef KRELTO_SLIDER_SETTER
+void TQvlSlider::SetUseRandom(bool v) {
+  SetAndInvalidate(*this, FUseRandom, v);
+}
+void TQvlSlider::SetColor(TColor v) {
+  SetAndInvalidate(*this, FColor, v);
+}
+void TQvlSlider::SetValueColor(TColor v) {
+  SetAndInvalidate(*this, FValueColor, v);
+}
+void TQvlSlider::SetRandomColor(TColor v) {
+  SetAndInvalidate(*this, FRandomColor, v);
+}
+void TQvlSlider::SetBorderColor(TColor v) {
+  SetAndInvalidate(*this, FBorderColor, v);
+}
+void TQvlSlider::SetBorderWidth(int v) {
+  SetAndInvalidate(*this, FBorderWidth, v);
+}
 
 double TQvlSlider::PositionToValue(int x) const {
   const double bw = FBorderWidth;
