@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+#include "HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <memory>
@@ -20,45 +19,16 @@ namespace {
 using namespace testhost;
 using namespace vst;
 
-constexpr int kParentWidth = 1000;
-constexpr int kParentHeight = 600;
 constexpr int kRounds = 50;
 
-class EditorHosting : public ::testing::Test {
+class EditorHosting : public test::THostWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    Server = std::make_unique<TXvfb>();
-    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
-    ::setenv("DISPLAY", Server->Name.c_str(), 1);
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
-  void SetUp() override {
-    HostDisplay = XOpenDisplay(Server->Name.c_str());
-    ASSERT_NE(HostDisplay, nullptr);
-    Parent = XCreateSimpleWindow(HostDisplay, DefaultRootWindow(HostDisplay), 0, 0, kParentWidth,
-                                 kParentHeight, 0, 0, 0);
-    XMapWindow(HostDisplay, Parent);
-    XSync(HostDisplay, False);
-  }
-  void TearDown() override {
-    XDestroyWindow(HostDisplay, Parent);
-    XCloseDisplay(HostDisplay);
-  }
-
   static ERect* Rect(TTestPlugin& plugin) {
     ERect* rect = nullptr;
     plugin.Dispatch(effEditGetRect, 0, 0, &rect);
     return rect;
   }
-  void* ParentHandle() const { return reinterpret_cast<void*>(Parent); }
-
-  static std::unique_ptr<TXvfb> Server;
-  Display* HostDisplay = nullptr;
-  Window Parent = 0;
 };
-
-std::unique_ptr<TXvfb> EditorHosting::Server;
 
 TEST_F(EditorHosting, OpenIdleClickCaptureClose) {
   TTestPlugin plugin;
@@ -69,18 +39,10 @@ TEST_F(EditorHosting, OpenIdleClickCaptureClose) {
   const int height = rect->bottom - rect->top;
   EXPECT_EQ(width, 936);
   EXPECT_EQ(height, 508);
-  for (int i = 0; i < 5; ++i)
-    plugin.Dispatch(effEditIdle);
+  Idle(plugin);
+  ClickAt(plugin, width / 2, height / 2); // as the user's mouse would make it
 
-  // A click inside the editor, as the user's mouse would make it.
-  XTestFakeMotionEvent(HostDisplay, -1, width / 2, height / 2, CurrentTime);
-  XTestFakeButtonEvent(HostDisplay, 1, True, CurrentTime);
-  XTestFakeButtonEvent(HostDisplay, 1, False, CurrentTime);
-  XSync(HostDisplay, False);
-  for (int i = 0; i < 5; ++i)
-    plugin.Dispatch(effEditIdle);
-
-  XImage* shot = XGetImage(HostDisplay, Parent, 0, 0, static_cast<unsigned>(width),
+  XImage* shot = XGetImage(Host, Parent, 0, 0, static_cast<unsigned>(width),
                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   ASSERT_NE(shot, nullptr);
   TImage image(width, height);

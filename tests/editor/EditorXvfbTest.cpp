@@ -6,9 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+#include "HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
 
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -20,8 +19,6 @@ namespace {
 using namespace testhost;
 using namespace vst;
 
-constexpr int kParentWidth = 1000;
-constexpr int kParentHeight = 600;
 // Where the editor's controls are, in the parent window (which sits at the screen's origin).
 constexpr int kMenuButtonX = 19, kMenuButtonY = 21;
 constexpr int kPresetButtonX = 464, kPresetButtonY = 21;
@@ -32,42 +29,8 @@ constexpr int kSavePresetY = 34 + 3 + 22 + 7 + 22 + 11;
 constexpr int kFirstPresetX = 96 + 1 + 12 + 40;
 constexpr int kFirstPresetY = 48 + 1 + 36 + 1 + 10;
 
-class EditorInHost : public ::testing::Test {
+class EditorInHost : public test::THostWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    Server = std::make_unique<TXvfb>();
-    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
-    ::setenv("DISPLAY", Server->Name.c_str(), 1);
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
-  void SetUp() override {
-    Host = XOpenDisplay(Server->Name.c_str());
-    ASSERT_NE(Host, nullptr);
-    Parent = XCreateSimpleWindow(Host, DefaultRootWindow(Host), 0, 0, kParentWidth, kParentHeight,
-                                 0, 0, 0);
-    XMapWindow(Host, Parent);
-    XSync(Host, False);
-  }
-  void TearDown() override {
-    XDestroyWindow(Host, Parent);
-    XCloseDisplay(Host);
-  }
-
-  // The host idles its editors about thirty times a second; give the events time to arrive.
-  void Idle(TTestPlugin& plugin, int rounds = 6) {
-    XSync(Host, False);
-    for (int i = 0; i < rounds; ++i) {
-      plugin.Dispatch(effEditIdle);
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-  }
-  void ClickAt(TTestPlugin& plugin, int x, int y) {
-    XTestFakeMotionEvent(Host, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(Host, 1, True, CurrentTime);
-    XTestFakeButtonEvent(Host, 1, False, CurrentTime);
-    Idle(plugin);
-  }
   void DoubleClickAt(TTestPlugin& plugin, int x, int y) {
     XTestFakeMotionEvent(Host, -1, x, y, CurrentTime);
     for (int i = 0; i < 2; ++i) {
@@ -86,14 +49,7 @@ class EditorInHost : public ::testing::Test {
       Press(c >= '0' && c <= '9' ? XK_0 + (c - '0') : XK_a + (c - 'a'));
     Idle(plugin);
   }
-  void* ParentHandle() const { return reinterpret_cast<void*>(Parent); }
-
-  static std::unique_ptr<TXvfb> Server;
-  Display* Host = nullptr;
-  Window Parent = 0;
 };
-
-std::unique_ptr<TXvfb> EditorInHost::Server;
 
 TEST_F(EditorInHost, SaveAndLoadThroughTheDialogsThenCloseWithOneOpen) {
   test::TTempDataRoot data; // before the plugin: it finds its folders when created
