@@ -11,16 +11,6 @@ namespace krelto {
 
 namespace {
 
-// The module's message kinds and buttons are declared in the widget layer's order.
-TMsgDlgButtons DialogButtons(const TMessageButtons& buttons) {
-  TMsgDlgButtons result;
-  for (int b = static_cast<int>(TMessageButton::Yes); b <= static_cast<int>(TMessageButton::Close);
-       ++b)
-    if (buttons.Has(static_cast<TMessageButton>(b)))
-      result.Add(static_cast<TMsgDlgBtn>(b));
-  return result;
-}
-
 void ApplySelectedSkin(TVSTPluginBase& module) {
   try {
     ApplySkin(SelectedStyleName());
@@ -45,8 +35,7 @@ std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module) {
 void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form) {
   TForm* owner = &form;
   module.Messages->InstallSink([owner](const TQvlMessage& message) {
-    ShowMessageBox(owner, message.Text, message.Caption, static_cast<TMsgDlgType>(message.Kind),
-                   DialogButtons(message.Buttons));
+    ShowMessageBox(owner, message.Text, message.Caption, message.Kind, message.Buttons);
   });
   form.FormShow();
 }

@@ -13,6 +13,8 @@
 // - editor thread only: InstallSink, RemoveSink, DeliverPendingMessages.
 // - any thread but the audio thread: ReportMessage, ReportFailure, TakePendingMessages,
 //   HasPendingMessages (they lock a mutex that is held only to move a message, and allocate).
+#include "Units/QvlMessageTypes.h"
+
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -25,42 +27,6 @@
 #include <vector>
 
 namespace krelto {
-
-enum class TMessageKind : uint8_t { Warning, Error, Information, Confirmation, Custom };
-
-// In display order, left to right.
-enum class TMessageButton : uint8_t {
-  Yes,
-  No,
-  OK,
-  Cancel,
-  Abort,
-  Retry,
-  Ignore,
-  All,
-  NoToAll,
-  YesToAll,
-  Help,
-  Close
-};
-
-class TMessageButtons {
- public:
-  constexpr TMessageButtons() = default;
-  constexpr TMessageButtons(std::initializer_list<TMessageButton> Buttons) {
-    for (TMessageButton b : Buttons)
-      FBits |= Bit(b);
-  }
-  constexpr bool Has(TMessageButton Button) const { return (FBits & Bit(Button)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr bool operator==(const TMessageButtons&) const = default;
-
- private:
-  static constexpr uint16_t Bit(TMessageButton Button) {
-    return static_cast<uint16_t>(1u << static_cast<unsigned>(Button));
-  }
-  uint16_t FBits = 0;
-};
 
 struct TQvlMessage {
   std::string Text;

@@ -6,6 +6,7 @@
 //
 // Thread rules: editor thread only, except that a box without an owner may be raised on any
 // thread: it is written to standard error, kept, and shown by the next form that idles.
+#include "Units/QvlMessageTypes.h"
 #include "ui/Overlay.h"
 
 #include <functional>
@@ -17,38 +18,10 @@ namespace krelto {
 
 class TButton;
 
-enum class TMsgDlgType { Warning, Error, Information, Confirmation, Custom };
-
-// Declared in display order, left to right.
-enum class TMsgDlgBtn {
-  Yes,
-  No,
-  OK,
-  Cancel,
-  Abort,
-  Retry,
-  Ignore,
-  All,
-  NoToAll,
-  YesToAll,
-  Help,
-  Close
-};
-
-class TMsgDlgButtons {
- public:
-  TMsgDlgButtons() = default;
-  TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons) {
-    for (TMsgDlgBtn b : buttons)
-      FBits |= 1u << unsigned(b);
-  }
-  void Add(TMsgDlgBtn b) { FBits |= 1u << unsigned(b); }
-  bool Has(TMsgDlgBtn b) const { return (FBits & (1u << unsigned(b))) != 0; }
-  bool Empty() const { return FBits == 0; }
-
- private:
-  unsigned FBits = 0;
-};
+// The widget layer's names for the message kinds and buttons that the module reports.
+using TMsgDlgType = TMessageKind;
+using TMsgDlgBtn = TMessageButton;
+using TMsgDlgButtons = TMessageButtons;
 
 // Modal result of a button; 0 for Help, which does not close the box.
 int ModalResultOf(TMsgDlgBtn button);

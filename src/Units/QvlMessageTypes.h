@@ -1,0 +1,48 @@
+#pragma once
+// The kinds and buttons of a message to the user, shared by the module that reports messages and
+// the widget layer that shows them, so a message crosses from one to the other unchanged.
+//
+// Thread rules: plain values; any thread.
+#include <cstdint>
+#include <initializer_list>
+
+namespace krelto {
+
+enum class TMessageKind : uint8_t { Warning, Error, Information, Confirmation, Custom };
+
+// In display order, left to right.
+enum class TMessageButton : uint8_t {
+  Yes,
+  No,
+  OK,
+  Cancel,
+  Abort,
+  Retry,
+  Ignore,
+  All,
+  NoToAll,
+  YesToAll,
+  Help,
+  Close
+};
+
+class TMessageButtons {
+ public:
+  constexpr TMessageButtons() = default;
+  constexpr TMessageButtons(std::initializer_list<TMessageButton> Buttons) {
+    for (TMessageButton b : Buttons)
+      FBits |= Bit(b);
+  }
+  constexpr void Add(TMessageButton Button) { FBits |= Bit(Button); }
+  constexpr bool Has(TMessageButton Button) const { return (FBits & Bit(Button)) != 0; }
+  constexpr bool Empty() const { return FBits == 0; }
+  constexpr bool operator==(const TMessageButtons&) const = default;
+
+ private:
+  static constexpr uint16_t Bit(TMessageButton Button) {
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(Button));
+  }
+  uint16_t FBits = 0;
+};
+
+} // namespace krelto
