@@ -1,4 +1,5 @@
-// The library's three exports. Everything else stays hidden (see Krelto.map).
+// The library's three exports. Everything else stays hidden (see Krelto.map). This is the one
+// place that joins the module and its editor: the module itself only knows the editor link.
 #include "plugin/Plugin.h"
 #include "vst/WinampDSPAdapter.h"
 
