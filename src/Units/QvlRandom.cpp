@@ -1,7 +1,9 @@
 #include "Units/QvlRandom.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 
 namespace krelto {
 
@@ -27,6 +29,18 @@ TQvlRandom TQvlRandom::FromClock() noexcept {
       static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
   const uint64_t serial = GCreationCounter.fetch_add(1, std::memory_order_relaxed);
   return TQvlRandom(ticks ^ (serial * 0xD1B54A32D192ED03ull));
+}
+
+TQvlRandom TQvlRandom::FromVariableOrClock(const char* variable) noexcept {
+  const char* text = std::getenv(variable);
+  if (text && *text >= '0' && *text <= '9') {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long seed = std::strtoull(text, &end, 10);
+    if (errno == 0 && *end == '\0')
+      return TQvlRandom(seed);
+  }
+  return FromClock();
 }
 
 uint64_t TQvlRandom::Next() noexcept {

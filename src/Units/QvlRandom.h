@@ -13,6 +13,9 @@ class TQvlRandom {
   explicit TQvlRandom(uint64_t seed) noexcept;
   // Seed from the clock mixed with a process-wide counter.
   static TQvlRandom FromClock() noexcept;
+  // The seed a decimal number in the environment variable names, when it holds one, so that runs
+  // can be repeated; otherwise FromClock. Reads the environment: call it where that is safe.
+  static TQvlRandom FromVariableOrClock(const char* variable) noexcept;
 
   // Uniform integer in 0..n-1; 0 when n <= 0.
   int32_t Random(int32_t n) noexcept;

@@ -32,6 +32,9 @@ class THeldNotes {
   // The oldest unreleased press of the key, removed; none when no press is remembered.
   std::optional<THeldNote> Release(int channel, int note) noexcept;
   void Clear() noexcept;
+  // Every remembered pass-through press: `end` (channel, output note) ends its note now, and its
+  // release will send nothing.
+  template <class TEnd> void SilencePassThrough(TEnd&& end);
 
  private:
   struct TKey {
@@ -58,6 +61,19 @@ inline std::optional<THeldNote> THeldNotes::Release(int channel, int note) noexc
     key.Presses[static_cast<size_t>(i - 1)] = key.Presses[static_cast<size_t>(i)];
   --key.Count;
   return first;
+}
+
+template <class TEnd> void THeldNotes::SilencePassThrough(TEnd&& end) {
+  for (size_t k = 0; k < FKeys.size(); ++k) {
+    TKey& key = FKeys[k];
+    for (uint8_t i = 0; i < key.Count; ++i) {
+      THeldNote& press = key.Presses[i];
+      if (press.Route != THeldRoute::PassThrough)
+        continue;
+      end(static_cast<int>(k / kNotes), static_cast<int>(press.OutputNote));
+      press = {THeldRoute::Silent, -1};
+    }
+  }
 }
 
 inline void THeldNotes::Clear() noexcept {

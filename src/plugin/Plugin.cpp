@@ -38,7 +38,7 @@ std::string NoteLabel(int32_t position) {
 
 } // namespace
 
-TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromClock()) {
+TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromVariableOrClock("KRELTO_SEED")) {
   EffectName = "Krelto";
   ProductName = "Krelto";
   UniqueID = vst::FourCC("qv09");
@@ -47,6 +47,8 @@ TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromClock()) {
   DeclareParameters();
   UpdateEffectRecord();
   FCandidates.Reserve(kNotePositionCount);
+  FInput.reserve(kReservedInput);
+  FDueOrder.reserve(TMidiEvents::kReservedEvents);
 }
 
 TVSTPlugin::~TVSTPlugin() = default;
@@ -95,6 +97,7 @@ void TVSTPlugin::VSTModuleCreate() {
   MidiEvents = std::make_unique<TMidiEvents>();
   PreviousBlockPosition = 0;
   SampleCounter = 0;
+  FExpectedPosition = 0;
   TVSTPluginBase::VSTModuleCreate();
 }
 

@@ -6,13 +6,20 @@
 // - The engine (routing, TriggerNoteOn/Off, the processing step, MidiEvents, the held-note
 //   memory and the random generator) lives on the audio thread alone. It reads the setup through
 //   a snapshot published when a setup edit ends, and the timing fields through their atomics.
+// - The engine acts in time order. The host hands over a block's MIDI before the block is
+//   processed, so incoming events are kept (OnProcessMidi) and routed inside the processing
+//   step, interleaved with the queued chord notes by sample position: a release cancels only the
+//   notes not yet due, and the same performance cut into blocks of any size plays the same.
 // - The editor's previews (PreviewTriggerOn/Off, PlayNoteOn/Off; editor thread) are handed to the
 //   audio thread through a lock-free queue and take effect at the start of the next block, after
 //   its time step, in the order they were made.
 // - What the engine reports to the editor (sounding notes, lit trigger keys) goes the other way
 //   through a lock-free feed that the editor idle handler replays on the editor thread. When the
 //   feed overflows (the host stopped idling the editor), the editor's lists are rebuilt empty.
-// - NotesChanged and LearnedOctave are atomics (any thread).
+// - NotesChanged and LearnedOctave are atomics (any thread). A suspend (any host thread) only
+//   raises a flag; the next block ends what sounds.
+// - The random generator takes its seed from KRELTO_SEED (a decimal number) when that is set at
+//   creation, so renders and tests can be repeated; otherwise from the clock.
 #include "Units/QvlRandom.h"
 #include "Units/QvlSpscQueue.h"
 #include "Units/QvlTripleBuffer.h"
@@ -23,6 +30,7 @@
 #include "plugin/VSTPluginBaseDM.h"
 
 #include <atomic>
+#include <vector>
 
 namespace krelto {
 
@@ -40,8 +48,9 @@ class TVSTPlugin : public TVSTPluginBase {
   std::atomic<bool> NotesChanged{false};
   std::atomic<int32_t> LearnedOctave{-1};
   double PreviousBlockPosition = 0; // audio thread
-  uint32_t SampleCounter = 0;       // audio thread
-  double BlockPosition = 0;         // audio thread
+  // Samples since the transport last stopped; 64 bits, so it never wraps into a false loop.
+  uint64_t SampleCounter = 0; // audio thread
+  double BlockPosition = 0;   // audio thread
   std::unique_ptr<TMidiEvents> MidiEvents;
 
   // Audio thread.
@@ -84,7 +93,9 @@ class TVSTPlugin : public TVSTPluginBase {
  protected:
   void VSTModuleCreate() override;
   void PublishEngineState() override;
-  void OnProcessMidi(const vst::VstMidiEvent& event) override { VSTModuleProcessMidi(event); }
+  // Keeps the event for the processing step, which routes it at its place in time.
+  void OnProcessMidi(const vst::VstMidiEvent& event) override;
+  void OnSuspend() override;
   void OnProcess32Replacing(float** in, float** out, int32_t frames) override {
     VSTModuleProcess32Replacing(in, out, frames);
   }
@@ -112,6 +123,8 @@ class TVSTPlugin : public TVSTPluginBase {
   };
   static constexpr size_t kFeedCapacity = 4096;
   static constexpr size_t kPreviewCapacity = 1024;
+  // Input events kept for one block; grows (rarely, on the audio thread) rather than lose one.
+  static constexpr size_t kReservedInput = 4096;
 
   void DeclareParameters();
   void SetNoteSetupField(int32_t index, float value, TRelaxed<int32_t> TNoteSetupItem::*field);
@@ -124,9 +137,17 @@ class TVSTPlugin : public TVSTPluginBase {
   void SendPassThrough(int32_t channel, int32_t note, int32_t outNote, int32_t velocity,
                        int32_t delta, bool noteOn);
   void EndEverything();
+  void EndPassThroughNotes();
+  void EndChannel(int32_t channel, int32_t delta);
   void SendNoteOff(const TMidiEvent& event, int32_t delta);
-  int32_t DeltaOf(double dueTime) const noexcept;
+  int32_t DeltaOf(double dueTime, int32_t frames) const noexcept;
   bool IsDue(double dueTime, int32_t frames) const noexcept;
+  double FollowTransport(const vst::VstTimeInfo* time, bool playing, int32_t frames);
+  void MoveQueue(double offset);
+  void JumpBack();
+  void RouteInput(int32_t frames);
+  void SendDueEvents(double before, int32_t frames);
+  void StartNote(TMidiEvent& event, int32_t delta);
   double MsToSamples(int64_t ms) const noexcept;
   int32_t RandomUpTo(int32_t limit) noexcept;
 
@@ -137,6 +158,11 @@ class TVSTPlugin : public TVSTPluginBase {
   TSpscQueue<TFeedItem, kFeedCapacity> FEditorFeed;
   std::atomic<bool> FFeedOverflow{false};
   TSpscQueue<TPreviewItem, kPreviewCapacity> FPreviews;
+  std::vector<vst::VstMidiEvent> FInput;
+  std::vector<int32_t> FDueOrder; // indexes into MidiEvents, sorted by due time
+  // Where the next block starts if the host neither jumps nor starts or stops the transport.
+  double FExpectedPosition = 0;
+  std::atomic<bool> FSuspended{false};
 };
 
 // Creates a module for a host the way the library's entry point does: the module is complete

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace krelto {
 
@@ -104,7 +105,9 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
       const int32_t out = base + cn.Note;
       if (!IsValidNote(out))
         continue; // its draws are made all the same, so the sequence does not shift
-      MidiEvents->AddEvent(BlockPosition, mesNoteOnPending, triggerNote, channel, out, vel,
+      // Created at the press, not at the block start, so a loop judges it the same way at
+      // every block size.
+      MidiEvents->AddEvent(position, mesNoteOnPending, triggerNote, channel, out, vel,
                            position + MsToSamples(start), pos);
       ToEditor({TFeedKind::AddNote, triggerNote, out, vel, pos});
     }
@@ -158,9 +161,11 @@ bool TVSTPlugin::IsDue(double dueTime, int32_t frames) const noexcept {
   return RoundHalfEven(dueTime - BlockPosition) < frames;
 }
 
-int32_t TVSTPlugin::DeltaOf(double dueTime) const noexcept {
-  // A due time before the block start (the host position jumped forward) goes out at once.
-  return std::max(0, static_cast<int32_t>(RoundHalfEven(dueTime - BlockPosition)));
+int32_t TVSTPlugin::DeltaOf(double dueTime, int32_t frames) const noexcept {
+  // A due time before the block start (the host position jumped forward) goes out at once. The
+  // distance is clamped while still a double: it can lie far outside any integer's range.
+  const double delta = RoundHalfEven(dueTime - BlockPosition);
+  return static_cast<int32_t>(std::clamp(delta, 0.0, static_cast<double>(std::max(frames, 1) - 1)));
 }
 
 void TVSTPlugin::SendNoteOff(const TMidiEvent& event, int32_t delta) {
@@ -175,12 +180,33 @@ void TVSTPlugin::SendPendingNoteOffs() {
 
 void TVSTPlugin::EndEverything() {
   SendPendingNoteOffs();
-  // Notes of triggers still held at the stop end too; the queue is emptied next, so their
-  // triggers' later releases would find nothing to end.
+  // Notes of triggers still held end too; the queue is emptied next, so their triggers' later
+  // releases find nothing to end.
   for (const TMidiEvent& e : *MidiEvents)
     if (e.State == mesSounding)
       SendNoteOff(e, 0);
+  if (MidiEvents->Count() > 0)
+    ToEditor({TFeedKind::ClearNotes, 0, 0, 0, 0});
   MidiEvents->Clear();
+}
+
+void TVSTPlugin::EndPassThroughNotes() {
+  FHeldNotes.SilencePassThrough([this](int32_t channel, int32_t outputNote) {
+    MIDI_NoteOff(channel, outputNote, 0, 0);
+  });
+}
+
+// All Sound Off and All Notes Off reach the receiver; the chords the engine plays on that
+// channel stop with them instead of strumming on after the panic.
+void TVSTPlugin::EndChannel(int32_t channel, int32_t delta) {
+  for (TMidiEvent& e : *MidiEvents) {
+    if (e.Channel != channel || e.State == mesDone)
+      continue;
+    if (e.State != mesNoteOnPending)
+      SendNoteOff(e, delta);
+    e.State = mesDone;
+    ToEditor({TFeedKind::RemoveByInputNote, e.TriggerNote, 0, 0, 0});
+  }
 }
 
 void TVSTPlugin::PreviewTriggerOn(int32_t note) {
@@ -215,76 +241,144 @@ void TVSTPlugin::RunPreviews() {
   }
 }
 
-void TVSTPlugin::VSTModuleProcess32Replacing(float** inputs, float** outputs, int32_t frames) {
-  TVSTModule::OnProcess32Replacing(inputs, outputs, frames);
-  const vst::VstTimeInfo* time = GetTimeInfo(kTimeForProcessing);
-  BlockPosition = time ? time->samplePos : 0;
-  const bool playing = time && (time->flags & vst::kVstTransportPlaying);
+void TVSTPlugin::OnProcessMidi(const vst::VstMidiEvent& event) {
+  FInput.push_back(event);
+}
 
-  if (playing && !WasPlaying) {
-    SetLearnMode(lmNone);
-    PreviousBlockPosition = 0;
+void TVSTPlugin::OnSuspend() {
+  FSuspended.store(true, std::memory_order_release);
+}
+
+void TVSTPlugin::MoveQueue(double offset) {
+  for (TMidiEvent& e : *MidiEvents) {
+    e.CreatedAt += offset;
+    e.DueTime += offset;
   }
+}
+
+// The host jumped back (a loop): note-ons scheduled after the new position keep their remaining
+// wait, counted from where this block would have started; waiting note-offs go out now.
+void TVSTPlugin::JumpBack() {
+  for (TMidiEvent& e : *MidiEvents) {
+    if (e.State == mesNoteOnPending && e.CreatedAt > BlockPosition) {
+      e.DueTime = BlockPosition + (e.DueTime - FExpectedPosition);
+    } else if (e.State == mesNoteOffPending) {
+      SendNoteOff(e, 0);
+      e.State = mesDone;
+    }
+  }
+}
+
+// The block's start on the engine's clock: the host's position while it plays, the module's own
+// sample counter while it is stopped, so live playing keeps its timing too.
+double TVSTPlugin::FollowTransport(const vst::VstTimeInfo* time, bool playing, int32_t frames) {
   if (!playing) {
     if (WasPlaying) {
       EndEverything();
       SampleCounter = 0;
-      BlockPosition = 0;
-      PreviousBlockPosition = 0;
-      WasPlaying = false;
-      RunPreviews();
-      PreviousBlockPosition = BlockPosition;
-      return;
+      FExpectedPosition = 0;
     }
-    BlockPosition = SampleCounter;
-    SampleCounter += static_cast<uint32_t>(frames);
+    const auto position = static_cast<double>(SampleCounter);
+    SampleCounter += static_cast<uint64_t>(frames);
+    return position;
   }
-  RunPreviews();
+  const double position = std::isfinite(time->samplePos) ? time->samplePos : FExpectedPosition;
+  if (!WasPlaying) {
+    // Notes played while stopped keep their remaining waits on the host's clock.
+    SetLearnMode(lmNone);
+    MoveQueue(position - FExpectedPosition);
+  } else if (position < FExpectedPosition) {
+    BlockPosition = position;
+    JumpBack();
+  }
+  return position;
+}
 
+void TVSTPlugin::StartNote(TMidiEvent& event, int32_t delta) {
+  // Another instance of the same output note started earlier (time order guarantees it): it
+  // makes room first, at the same delta.
   TMidiEvents& events = *MidiEvents;
-  if (PreviousBlockPosition > BlockPosition && BlockPosition >= 0) {
-    // The host jumped back (a loop): waiting note-ons keep their remaining wait, waiting
-    // note-offs go out now.
-    for (int32_t i = events.Count() - 1; i >= 0; --i) {
-      TMidiEvent& e = events[i];
-      if (e.State == mesNoteOnPending && e.CreatedAt > BlockPosition) {
-        e.DueTime = BlockPosition + (e.DueTime - PreviousBlockPosition);
-      } else if (e.State == mesNoteOffPending) {
-        SendNoteOff(e, 0);
-        e.State = mesDone;
-      }
+  for (TMidiEventState retrigger : {mesNoteOffPending, mesSounding}) {
+    const int32_t j = events.IndexOfNote(event.Note, retrigger);
+    if (j >= 0) {
+      SendNoteOff(events[j], delta);
+      events[j].State = mesDone;
     }
-    events.RemoveDone();
   }
+  MIDI_NoteOn(event.Channel, event.Note, event.Velocity, delta);
+  event.State = mesSounding;
+}
 
-  for (int32_t i = events.Count() - 1; i >= 0; --i) {
+// Sends, in time order, every queued note-on and note-off of this block due before `before`.
+// At equal due times note-offs go first, then the order of scheduling.
+void TVSTPlugin::SendDueEvents(double before, int32_t frames) {
+  TMidiEvents& events = *MidiEvents;
+  FDueOrder.clear();
+  for (int32_t i = 0; i < events.Count(); ++i) {
+    const TMidiEvent& e = events[i];
+    if ((e.State == mesNoteOnPending || e.State == mesNoteOffPending) && e.DueTime < before &&
+        IsDue(e.DueTime, frames))
+      FDueOrder.push_back(i);
+  }
+  if (FDueOrder.empty())
+    return;
+  std::sort(FDueOrder.begin(), FDueOrder.end(), [&events](int32_t a, int32_t b) {
+    const TMidiEvent& x = events[a];
+    const TMidiEvent& y = events[b];
+    if (x.DueTime != y.DueTime)
+      return x.DueTime < y.DueTime;
+    if (x.State != y.State)
+      return x.State == mesNoteOffPending;
+    return a < b;
+  });
+  for (const int32_t i : FDueOrder) {
     TMidiEvent& e = events[i];
-    if (e.State == mesNoteOffPending && IsDue(e.DueTime, frames)) {
-      SendNoteOff(e, DeltaOf(e.DueTime));
+    if (e.State == mesNoteOffPending) {
+      SendNoteOff(e, DeltaOf(e.DueTime, frames));
       e.State = mesDone;
+    } else if (e.State == mesNoteOnPending) {
+      StartNote(e, DeltaOf(e.DueTime, frames));
     }
   }
-  events.RemoveDone();
+}
 
-  const int32_t count = events.Count();
-  for (int32_t i = 0; i < count; ++i) {
-    TMidiEvent& e = events[i];
-    if (e.State != mesNoteOnPending || !IsDue(e.DueTime, frames))
-      continue;
-    const int32_t delta = DeltaOf(e.DueTime);
-    for (TMidiEventState retrigger : {mesNoteOffPending, mesSounding}) {
-      const int32_t j = events.IndexOfNote(e.Note, retrigger);
-      if (j >= 0) {
-        SendNoteOff(events[j], delta);
-        events[j].State = mesDone;
-      }
-    }
-    MIDI_NoteOn(e.Channel, e.Note, e.Velocity, delta);
-    e.State = mesSounding;
+// Routes the block's input at its place in time: before each event, whatever came due earlier.
+// An event at the same sample as a due note goes first, so a release cancels a note due at
+// that very sample.
+void TVSTPlugin::RouteInput(int32_t frames) {
+  // Hosts deliver in order; a stable insertion pass mends the few that do not, allocation-free.
+  const auto byDelta = [](const vst::VstMidiEvent& a, const vst::VstMidiEvent& b) {
+    return a.deltaFrames < b.deltaFrames;
+  };
+  if (!std::is_sorted(FInput.begin(), FInput.end(), byDelta))
+    for (auto it = FInput.begin(); it != FInput.end(); ++it)
+      std::rotate(std::upper_bound(FInput.begin(), it, *it, byDelta), it, it + 1);
+  const int32_t lastFrame = std::max(frames, 1) - 1;
+  for (vst::VstMidiEvent event : FInput) {
+    event.deltaFrames = std::clamp(event.deltaFrames, 0, lastFrame);
+    SendDueEvents(BlockPosition + event.deltaFrames, frames);
+    VSTModuleProcessMidi(event);
   }
-  events.RemoveDone();
+  FInput.clear();
+  SendDueEvents(std::numeric_limits<double>::infinity(), frames);
+}
 
+void TVSTPlugin::VSTModuleProcess32Replacing(float** inputs, float** outputs, int32_t frames) {
+  TVSTModule::OnProcess32Replacing(inputs, outputs, frames);
+  if (FSuspended.exchange(false, std::memory_order_acq_rel)) {
+    // Back from a suspend: what sounded before it ends now. Keys still down stay silent; their
+    // releases find nothing left to end.
+    EndEverything();
+    EndPassThroughNotes();
+  }
+  const vst::VstTimeInfo* time = GetTimeInfo(kTimeForProcessing);
+  const bool playing = time && (time->flags & vst::kVstTransportPlaying);
+  BlockPosition = FollowTransport(time, playing, frames);
+  RunPreviews();
+  RouteInput(frames);
+  MidiEvents->RemoveDone();
   PreviousBlockPosition = BlockPosition;
+  FExpectedPosition = BlockPosition + frames;
   WasPlaying = playing;
 }
 

@@ -11,6 +11,8 @@ constexpr uint8_t kControlChange = 0xB0;
 constexpr uint8_t kChannelPressure = 0xD0;
 constexpr uint8_t kPitchBend = 0xE0;
 constexpr int32_t kMaxNote = 127;
+constexpr int32_t kAllSoundOff = 120;
+constexpr int32_t kAllNotesOff = 123;
 
 enum class TRange { Below, Above, Inside };
 
@@ -43,15 +45,8 @@ void TVSTPlugin::VSTModuleProcessMidi(const vst::VstMidiEvent& event) {
   const int32_t note = event.midiData[1] & 0x7F;
   const int32_t velocity = event.midiData[2] & 0x7F;
 
-  const vst::VstTimeInfo* time = GetTimeInfo(kTimeForMidi);
-  int32_t delta = event.deltaFrames;
-  if (time && (time->flags & vst::kVstTransportPlaying)) {
-    BlockPosition = time->samplePos;
-  } else {
-    // Stopped: every event of the block acts at its start.
-    BlockPosition = SampleCounter;
-    delta = 0;
-  }
+  // The processing step has set the block's position; the delta lies inside the block.
+  const int32_t delta = event.deltaFrames;
 
   switch (kind) {
   case kNoteOn:
@@ -64,6 +59,8 @@ void TVSTPlugin::VSTModuleProcessMidi(const vst::VstMidiEvent& event) {
     RouteNoteOff(channel, note, velocity, delta);
     break;
   case kControlChange:
+    if (note == kAllSoundOff || note == kAllNotesOff)
+      EndChannel(channel, delta);
     MIDI_CC(channel, note, velocity, delta);
     break;
   case kPolyPressure:

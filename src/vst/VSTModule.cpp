@@ -227,9 +227,23 @@ void TVSTModule::MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32
   AppendMidi(static_cast<uint8_t>(0xE0 | (channel & 15)), lsb, msb, delta);
 }
 
+void TVSTModule::SortOutputEvents() noexcept {
+  // Receivers that do not sort must hear the block in time order. The product emits in time
+  // order already, so this is one pass; insertion sort keeps events of equal delta in the order
+  // they were made (a retrigger's note-off before its note-on) and never allocates.
+  const auto byDelta = [](const VstMidiEvent& a, const VstMidiEvent& b) {
+    return a.deltaFrames < b.deltaFrames;
+  };
+  if (std::is_sorted(FOutEvents.begin(), FOutEvents.end(), byDelta))
+    return;
+  for (auto it = FOutEvents.begin() + 1; it != FOutEvents.end(); ++it)
+    std::rotate(std::upper_bound(FOutEvents.begin(), it, *it, byDelta), it, it + 1);
+}
+
 void TVSTModule::SendOutputEvents() {
   if (FOutEvents.empty())
     return;
+  SortOutputEvents();
   // Every queued event goes out: a dropped note-off would hang a note in the receiving synth.
   const size_t n = FOutEvents.size();
   const size_t bytes = sizeof(VstEvents) + n * sizeof(VstEvent*);
@@ -251,6 +265,7 @@ void TVSTModule::ProcessReplacing(float** inputs, float** outputs, int32_t frame
 }
 
 void TVSTModule::OnProcessMidi(const VstMidiEvent&) {}
+void TVSTModule::OnSuspend() {}
 
 void TVSTModule::OnProcess32Replacing(float**, float** outputs, int32_t frames) {
   if (!outputs)
@@ -350,11 +365,16 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
   const auto paramCount = static_cast<int32_t>(ParameterProperties.size());
   const bool validParam = index >= 0 && index < paramCount;
   switch (opcode) {
-  case effOpen:
   case effMainsChanged:
+    if (value == 0)
+      OnSuspend();
+    return 0;
+  case effStopProcess:
+    OnSuspend();
+    return 0;
+  case effOpen:
   case effSetBlockSize:
   case effStartProcess:
-  case effStopProcess:
     return 0;
   case effSetProgram:
     if (value >= 0 && value < static_cast<VstIntPtr>(Programs.size()))

@@ -102,6 +102,7 @@ class TVSTModule {
   const vst::VstTimeInfo* GetTimeInfo(int32_t filter) noexcept;
 
   // MIDI output for the current block (audio thread only). Channels 0..15, delta in samples.
+  // The block's output reaches the host sorted by delta; events of equal delta keep their order.
   void MIDI_NoteOn(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
   void MIDI_NoteOff(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
   void MIDI_PolyAftertouch(int32_t channel, int32_t note, int32_t pressure, int32_t delta);
@@ -130,6 +131,9 @@ class TVSTModule {
   // Module events. Defaults do nothing.
   virtual void OnProcessMidi(const vst::VstMidiEvent& event);
   virtual void OnProcess32Replacing(float** inputs, float** outputs, int32_t frames);
+  // The host stopped processing (effMainsChanged off, effStopProcess); the host's thread, with
+  // no processing call running. Whatever the module keeps sounding must end when it resumes.
+  virtual void OnSuspend();
   virtual float OnGetChunkParameter(int32_t index);
   virtual void OnEditGetSize(int16_t& width, int16_t& height);
   virtual void OnEditIdle();
@@ -148,6 +152,7 @@ class TVSTModule {
   vst::VstIntPtr GetChunk(void** data, bool isPreset);
   vst::VstIntPtr SetChunk(const void* data, vst::VstIntPtr size, bool isPreset);
   void AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta);
+  void SortOutputEvents() noexcept;
   void SendOutputEvents();
   void OpenEditor(void* parent);
   void CloseEditor();

@@ -235,25 +235,36 @@ TEST_F(EngineTest, LoopJumpKeepsRemainingWaitAndSendsPendingOffs) {
   auto later = NoteOns(RunUntil(1000 + 44100));
   ASSERT_EQ(later.size(), 1u);
   EXPECT_EQ(later[0].Data1, 65);
-  EXPECT_NEAR(later[0].Time(), 1000 + (105946 - 101536), 1); // previous block start 101536
+  // The wait is counted from where the block would have started without the jump (102048), so
+  // it does not depend on the block size.
+  EXPECT_NEAR(later[0].Time(), 1000 + (105946 - 102048), 1);
 }
 
-TEST_F(EngineTest, StoppedTransportActsAtBlockStart) {
+// Live playing with the transport stopped runs on the module's own clock, to the sample.
+TEST_F(EngineTest, StoppedTransportKeepsLiveTiming) {
   Host.Playing = false;
   SetChord(0, 0, {{0, 0}, {4, 1}});
   SetPositionValue(1, "Start", 20); // 882 samples
   Host.Block(kBlock, {NoteOn(0, 60, 100, 10), NoteOn(0, 50, 100, 200)});
   auto out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 2u);
-  for (const auto& e : out)
-    EXPECT_EQ(e.Delta, 0);
-  // The stopped clock still runs: the delayed note comes 882 samples after the first block's
-  // start, in the second block.
+  EXPECT_EQ(out[0].Delta, 10);
+  EXPECT_EQ(out[1].Delta, 200);
   Host.Block(kBlock);
   out = Host.TakeOutput();
-  ASSERT_EQ(out.size(), 1u);
+  ASSERT_EQ(out.size(), 1u) << "the delayed note of the chord on C";
   EXPECT_EQ(out[0].Data1, 64);
-  EXPECT_EQ(out[0].Delta, 882 - kBlock);
+  EXPECT_EQ(out[0].Delta, 10 + 882 - kBlock);
+  // A press shorter than the block still plays what came due before its release; what was not
+  // due yet never sounds.
+  Host.Block(kBlock, {NoteOff(0, 60, 0, 5), NoteOff(0, 50, 0, 5), NoteOn(0, 60, 100, 100),
+                      NoteOff(0, 60, 0, 110)});
+  out = Host.TakeOutput();
+  std::vector<std::pair<int, int>> got; // (delta, status)
+  for (const auto& e : out)
+    got.emplace_back(e.Delta, e.Status);
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{
+                     {5, 0x80}, {5, 0x80}, {5, 0x80}, {100, 0x90}, {110, 0x80}}));
 }
 
 TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
@@ -291,7 +302,8 @@ TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
 // A delta equal to the block size would lie outside the block: such a note waits for the next.
 TEST_F(EngineTest, NoteDueAtTheBlockEndStartsTheNextBlock) {
   SetChord(0, 0, {{0, 0}});
-  Host.Block(kBlock, {NoteOn(0, 60, 100, kBlock)});
+  SetPositionValue(0, "Start", 10); // 441 samples
+  Host.Block(kBlock, {NoteOn(0, 60, 100, kBlock - 441)});
   EXPECT_TRUE(Host.TakeOutput().empty());
   Host.Block(kBlock);
   auto out = Host.TakeOutput();

@@ -113,15 +113,17 @@ TEST(Routing, OtherMessagesPassOrStay) {
   }
 }
 
-TEST(Routing, StoppedTransportMovesEverythingToTheBlockStart) {
+// Musicians play live without pressing play: the events keep their own deltas, in time order.
+TEST(Routing, StoppedTransportKeepsEveryDelta) {
   TPluginFixture f;
   Apply(f, {5, 5});
   f.Host.Playing = false;
   f.Host.Block(kBlock, {NoteOn(0, 40, 100, 10), CC(0, 1, 2, 200), NoteOn(0, 60, 100, 100)});
   auto out = f.Host.TakeOutput();
   ASSERT_EQ(out.size(), 3u);
-  for (const auto& e : out)
-    EXPECT_EQ(e.Delta, 0);
+  const int expected[] = {10, 100, 200};
+  for (size_t i = 0; i < out.size(); ++i)
+    EXPECT_EQ(out[i].Delta, expected[i]) << i;
 }
 
 // A release follows the way of its press, whatever changed in between.
@@ -176,6 +178,7 @@ TEST(Routing, LearnOctaveConsumesTheFirstNote) {
     return std::unique_ptr<IVSTEditorWindow>(editor);
   };
   ASSERT_EQ(f.Host.Dispatch(vst::effEditOpen), 1);
+  f.Host.Block(kBlock); // the transport's start ends a learn: let it start first
   f.Module->SetLearnMode(lmLearnOctave);
   f.Host.Block(kBlock, {NoteOn(9, 75, 100)}); // raw octave 6
   EXPECT_TRUE(f.Host.TakeOutput().empty());
