@@ -9,11 +9,13 @@
 // Thread rules: any thread but the audio thread (they touch the file system and allocate).
 // Absence is reported as false, std::nullopt or an empty text; nothing here throws.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <locale>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // windows.h turns DeleteFile into DeleteFileW; ours lives in namespace krelto and keeps its name.
@@ -59,6 +61,27 @@ std::optional<TFileTime> GetFileDate(std::string_view FileName);
 std::string GetFileDateText(std::string_view FileName);
 // Formats Time as a local-time short date in the given locale's "%x" form.
 std::string FormatShortDate(TFileTime Time, const std::locale& Locale);
+
+// The whole content of a small file that the plugin reads on its own (settings, the user's folder
+// list, presets), read so that nothing in the file's place can stall the caller: the entry must be
+// a regular file, checked before it is opened and again on the open descriptor (a named pipe or
+// device would block the open or the reads forever, and one can be swapped in between), and it
+// must hold at most MaxSize bytes. A larger file is refused whole, never cut, so a caller cannot
+// mistake its first part for all of it.
+enum class TFileReadStatus {
+  Read,       // Content holds the file
+  Missing,    // no entry (or a folder on the way is missing)
+  NotRegular, // a folder, named pipe, socket or device
+  TooLarge,   // more than MaxSize bytes
+  Failed,     // exists but cannot be opened or read; Error says why
+};
+struct TFileContent {
+  TFileReadStatus Status = TFileReadStatus::Failed;
+  std::string Content;
+  std::error_code Error; // the system's reason when Missing or Failed
+  bool Ok() const noexcept { return Status == TFileReadStatus::Read; }
+};
+TFileContent ReadSmallFile(const std::filesystem::path& Path, std::uintmax_t MaxSize);
 
 // True when a file was deleted. Folders are not deleted.
 bool DeleteFile(std::string_view FileName);

@@ -1,12 +1,12 @@
 #include "plugin/QvlChunk.h"
 
+#include "Units/QvlFiles.h"
 #include "Units/QvlRandom.h"
 #include "plugin/QvlPresetStream.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <system_error>
 #include <utility>
@@ -184,24 +184,20 @@ void TQvlChunk::LoadFromStream(std::span<const uint8_t> data) {
 }
 
 void TQvlChunk::LoadFromFile(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) {
-    FailFile("Cannot open the file", path, error.message());
-  }
-  if (size > kMaxChunkFileSize) {
+  const TFileContent file = ReadSmallFile(path, kMaxChunkFileSize);
+  switch (file.Status) {
+  case TFileReadStatus::Read:
+    break;
+  case TFileReadStatus::TooLarge:
     FailFile("The file is too large to be a preset:", path);
+  case TFileReadStatus::NotRegular:
+    FailFile("Cannot open the file", path, "not a regular file");
+  case TFileReadStatus::Missing:
+  case TFileReadStatus::Failed:
+    FailFile("Cannot open the file", path, file.Error.message());
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    FailFile("Cannot open the file", path);
-  }
-  std::vector<uint8_t> data(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) {
-    FailFile("Cannot read the file", path);
-  }
-  LoadFromStream(data);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.Content.data());
+  LoadFromStream(std::span<const uint8_t>(bytes, file.Content.size()));
 }
 
 void TQvlChunk::SaveToFile(const std::filesystem::path& path) const {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -147,14 +146,10 @@ void WriteFileAtomically(const std::string& FileName, const std::string& Content
 
 TQvlIniFile::TQvlIniFile(std::string FileName)
     : FFileName(std::move(FileName)), FCrLf(kNativeCrLf) {
-  std::error_code ec;
-  const fs::path path = Utf8ToPath(FFileName);
-  if (!fs::is_regular_file(path, ec))
+  const TFileContent file = ReadSmallFile(Utf8ToPath(FFileName), kMaxIniFileSize);
+  if (!file.Ok())
     return;
-  std::ifstream in(path, std::ios::binary);
-  std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return;
+  const std::string& content = file.Content;
   std::string_view rest(content);
   if (rest.starts_with(kByteOrderMark)) {
     FByteOrderMark = true;
@@ -287,6 +282,8 @@ namespace {
 
 constexpr std::string_view kHomeVariable = "$HOME";
 constexpr std::string_view kDocumentsKey = "XDG_DOCUMENTS_DIR";
+// The XDG tools write a dozen short lines; anything far larger is not theirs.
+constexpr std::uintmax_t kMaxUserDirsFileSize = 64 * 1024;
 
 std::optional<std::string> Environment(const char* Name) {
   const char* value = std::getenv(Name);
@@ -326,12 +323,19 @@ void SkipBlanks(std::string_view& Text) {
 
 // The value of XDG_DOCUMENTS_DIR="..." in a user-dirs.dirs file (shell syntax: the last
 // assignment wins, backslash escapes the next character inside the quotes). Blanks around "="
-// are allowed, as the XDG tools' own reader allows them.
+// are allowed, as the XDG tools' own reader allows them. Every plugin instance reads this file
+// while the host creates it, so whatever stands there (a named pipe, a huge file) must not stall
+// or bloat the creation: only a small regular file counts.
 std::optional<std::string> DocumentsLine(const std::string& FileName) {
-  std::ifstream in(Utf8ToPath(FileName), std::ios::binary);
+  const TFileContent file = ReadSmallFile(Utf8ToPath(FileName), kMaxUserDirsFileSize);
+  if (!file.Ok())
+    return std::nullopt;
   std::optional<std::string> result;
-  std::string line;
-  while (std::getline(in, line)) {
+  std::string_view lines = file.Content;
+  while (!lines.empty()) {
+    const size_t end = lines.find('\n');
+    const std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
     std::string_view rest = line;
     SkipBlanks(rest);
     if (!rest.starts_with(kDocumentsKey))

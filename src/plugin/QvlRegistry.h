@@ -17,6 +17,9 @@ namespace krelto {
 
 // ---- INI file -------------------------------------------------------------------------------
 
+// Settings files hold a few short lines; a larger file is not one we wrote, and reads as empty.
+inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
+
 // The whole file is read when the object is made and kept as lines, so a rewrite keeps every
 // section, key, comment and blank line it does not change, in their order. Nothing is written
 // until UpdateFile; reading never creates a file. Section and key names compare without ASCII
@@ -24,7 +27,8 @@ namespace krelto {
 // is the one read and written. Values are trimmed of surrounding blanks.
 class TQvlIniFile {
  public:
-  // A missing or unreadable file reads as empty.
+  // A missing or unreadable file reads as empty, as does anything that is not a regular file of
+  // at most kMaxIniFileSize bytes (a named pipe in its place never blocks the read).
   explicit TQvlIniFile(std::string FileName);
 
   const std::string& FileName() const noexcept { return FFileName; }
@@ -66,7 +70,9 @@ class TQvlIniFile {
 // an answer:
 // 1. KRELTO_DATA_ROOT, so tests and power users can move everything;
 // 2. XDG_DOCUMENTS_DIR from the environment;
-// 3. the XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs);
+// 3. the XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs),
+//    read only when it is a regular file of at most 64 KiB (anything else there, a named pipe
+//    included, is passed over without waiting);
 // 4. $HOME/Documents (on Windows: the Documents known folder).
 // An XDG value must be absolute after "$HOME" is expanded; one that names the home folder itself
 // means "no documents folder" to the XDG tools, and is skipped. Empty when nothing answers, which

@@ -1,6 +1,10 @@
 #include "Units/QvlFiles.h"
+#include "NamedPipe.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -176,6 +180,56 @@ TEST_F(TempFolder, DeleteFileAndForceDirectories) {
   Touch("blocker");
   EXPECT_FALSE(ForceDirectories(Path("blocker/sub")));
   EXPECT_FALSE(ForceDirectories(""));
+}
+
+TEST_F(TempFolder, ReadSmallFileReadsOnlySmallRegularFilesAndNeverWaits) {
+  constexpr std::uintmax_t kMax = 16;
+  const fs::path root = Utf8ToPath(Root);
+  const auto write = [&](const char* name, const std::string& content) {
+    std::ofstream(root / name, std::ios::binary) << content;
+  };
+  write("plain", "two\nlines\n");
+  write("empty", "");
+  write("at the limit", std::string(kMax, 'x'));
+  write("one byte over", std::string(kMax + 1, 'x'));
+  write("locked", "secret");
+  fs::permissions(root / "locked", fs::perms::none);
+  // Sparse: its size alone must refuse it, since reading it would take long.
+  std::ofstream(root / "huge").put('x');
+  fs::resize_file(root / "huge", std::uintmax_t{1} << 40);
+  fs::create_directories(root / "folder");
+  krelto::testing::TNamedPipe pipe(root / "pipe");
+  fs::create_symlink(root / "plain", root / "link to plain");
+  fs::create_symlink(root / "pipe", root / "link to pipe");
+
+  using enum TFileReadStatus;
+  struct Case {
+    const char* Name;
+    TFileReadStatus Status;
+    std::string Content;
+  };
+  const Case cases[] = {
+      {"plain", Read, "two\nlines\n"},
+      {"empty", Read, ""},
+      {"at the limit", Read, std::string(kMax, 'x')},
+      {"link to plain", Read, "two\nlines\n"},
+      {"one byte over", TooLarge, ""},
+      {"huge", TooLarge, ""},
+      {"folder", NotRegular, ""},
+      {"pipe", NotRegular, ""},
+      {"link to pipe", NotRegular, ""},
+      {"missing", Missing, ""},
+      {"plain/below a file", Missing, ""},
+      {"locked", geteuid() == 0 ? Read : Failed, geteuid() == 0 ? "secret" : ""},
+  };
+  for (const Case& c : cases) {
+    // Every read runs beside the pipe: one that opened it would come back with the bait.
+    const TFileContent got =
+        pipe.RunBeside("bait", [&] { return ReadSmallFile(root / c.Name, kMax); });
+    EXPECT_EQ(got.Status, c.Status) << c.Name;
+    EXPECT_EQ(got.Content, c.Content) << c.Name;
+    EXPECT_EQ(static_cast<bool>(got.Error), c.Status == Missing || c.Status == Failed) << c.Name;
+  }
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 // Settings file, data folders and skins. Every test works below a fresh temporary folder, with
 // HOME and the XDG variables pointed into it, so the user's real files are never read or written.
 #include "plugin/QvlRegistry.h"
+#include "NamedPipe.h"
 #include "Units/QvlFiles.h"
+#include "host/TestHost.h"
+#include "plugin/Plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -132,11 +135,39 @@ TEST_F(RegistryTest, ReadingNeverWrites) {
   EXPECT_FALSE(fs::exists(Root + "/Quorvel4"));
 }
 
-TEST_F(RegistryTest, AFolderWhereTheFileShouldBeReadsAsDefaults) {
-  fs::create_directories(Root + "/Settings.ini");
-  const TSettings settings = LoadSettingsFile(Root + "/Settings.ini");
-  EXPECT_EQ(settings.Style, kDefaultStyle);
-  EXPECT_EQ(settings.LowestOctave, kDefaultLowestOctave);
+TEST_F(RegistryTest, OnlyASmallRegularFileIsReadAsSettings) {
+  const std::string file = Root + "/Settings.ini";
+  const std::string style3 = "[Config]\nStyle=3\n";
+  enum class TEntry { File, Folder, Pipe };
+  struct Case {
+    const char* Name;
+    TEntry Entry;
+    std::string Content;
+    int32_t Style;
+  };
+  const Case cases[] = {
+      {"regular file", TEntry::File, style3, 3},
+      {"larger than any settings file", TEntry::File,
+       style3 + ";" + std::string(kMaxIniFileSize, '-') + "\n", kDefaultStyle},
+      {"folder", TEntry::Folder, "", kDefaultStyle},
+      {"named pipe", TEntry::Pipe, "", kDefaultStyle},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(file);
+    TSettings settings;
+    if (c.Entry == TEntry::Pipe) {
+      testing::TNamedPipe pipe(file);
+      settings = pipe.RunBeside(style3, [&] { return LoadSettingsFile(file); });
+    } else {
+      if (c.Entry == TEntry::Folder)
+        fs::create_directories(file);
+      else
+        Write(file, c.Content);
+      settings = LoadSettingsFile(file);
+    }
+    EXPECT_EQ(settings.Style, c.Style) << c.Name;
+    EXPECT_EQ(settings.LowestOctave, kDefaultLowestOctave) << c.Name;
+  }
 }
 
 // ---- Writing settings -------------------------------------------------------------------------
@@ -316,6 +347,66 @@ TEST_F(RegistryTest, WithoutAnyHomeTheDataFolderHangsOffTheRoot) {
   // "$HOME" cannot be expanded without a home, so such a value is no answer either.
   setenv("XDG_DOCUMENTS_DIR", "$HOME/Docs", 1);
   EXPECT_EQ(DocumentsFolder(), "");
+}
+
+// Every plugin instance reads user-dirs.dirs while the host creates it, so whatever stands there
+// must neither stall the creation nor be half-read.
+TEST_F(RegistryTest, UserDirsCountOnlyAsASmallRegularFile) {
+  constexpr size_t kLimit = 64 * 1024;
+  const std::string userDirs = Home + "/.config/user-dirs.dirs";
+  const std::string line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  // A comment that brings the file to Size bytes, followed by the line.
+  const auto padded = [&](size_t Size) {
+    return "#" + std::string(Size - line.size() - 2, '-') + "\n" + line;
+  };
+  enum class TEntry { File, Folder, Pipe };
+  struct Case {
+    const char* Name;
+    TEntry Entry;
+    std::string Content;
+    const char* Expected; // below Home
+  };
+  const Case cases[] = {
+      {"regular file", TEntry::File, line, "/Papers"},
+      {"at the size limit", TEntry::File, padded(kLimit), "/Papers"},
+      {"one byte over the limit", TEntry::File, padded(kLimit + 1), "/Documents"},
+      {"folder", TEntry::Folder, "", "/Documents"},
+      {"named pipe", TEntry::Pipe, "", "/Documents"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(userDirs);
+    std::string documents;
+    if (c.Entry == TEntry::Pipe) {
+      testing::TNamedPipe pipe(userDirs);
+      documents = pipe.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", DocumentsFolder);
+    } else {
+      if (c.Entry == TEntry::Folder)
+        fs::create_directories(userDirs);
+      else
+        Write(userDirs, c.Content);
+      documents = DocumentsFolder();
+    }
+    EXPECT_EQ(documents, Home + c.Expected) << c.Name;
+  }
+}
+
+TEST_F(RegistryTest, PluginCreationNeverWaitsOnANamedPipe) {
+  testing::TNamedPipe userDirs(Home + "/.config/user-dirs.dirs");
+  testing::TNamedPipe settings(Home + "/Documents/Quorvel4/Krelto/Settings.ini");
+  struct TCreated {
+    std::string DataFolder;
+    int32_t Style;
+  };
+  const auto create = [] {
+    testhost::TTestPlugin plugin(&CreatePluginEffect);
+    const auto* module = dynamic_cast<TVSTPluginBase*>(TVSTModule::FromEffect(plugin.Effect()));
+    return module ? TCreated{module->DataFolder, module->Style} : TCreated{};
+  };
+  const TCreated created = userDirs.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", [&] {
+    return settings.RunBeside("[Config]\nStyle=3\n", create);
+  });
+  EXPECT_EQ(created.DataFolder, Home + "/Documents/Quorvel4/Krelto/");
+  EXPECT_EQ(created.Style, kDefaultStyle);
 }
 
 // ---- Skins ------------------------------------------------------------------------------------
