@@ -32,6 +32,14 @@ int32_t ShapeVelocity(int32_t velocity, int64_t scale) {
     v = velocity + static_cast<int32_t>(RoundHalfEven((kMaxVelocity - velocity) * scale / 100.0));
   return std::clamp(v, 0, kMaxVelocity);
 }
+
+// The sample a due time falls on. Rounded on the timeline itself, not as a distance from the
+// block start: halves go to the even sample, and which one is even must not depend on where the
+// block began.
+double DueSample(double dueTime) noexcept {
+  return RoundHalfEven(dueTime);
+}
+
 } // namespace
 
 // Delays are summed in 64 bits: a preset from elsewhere may carry values far beyond 1000 ms.
@@ -158,13 +166,13 @@ int32_t TVSTPlugin::RandomUpTo(int32_t limit) noexcept {
 // An event belongs to this block when its delta lands inside it: a delta equal to the block
 // size would lie outside the block, so such an event waits for the next one (at delta 0).
 bool TVSTPlugin::IsDue(double dueTime, int32_t frames) const noexcept {
-  return RoundHalfEven(dueTime - BlockPosition) < frames;
+  return DueSample(dueTime) - BlockPosition < frames;
 }
 
 int32_t TVSTPlugin::DeltaOf(double dueTime, int32_t frames) const noexcept {
   // A due time before the block start (the host position jumped forward) goes out at once. The
   // distance is clamped while still a double: it can lie far outside any integer's range.
-  const double delta = RoundHalfEven(dueTime - BlockPosition);
+  const double delta = DueSample(dueTime) - BlockPosition;
   return static_cast<int32_t>(std::clamp(delta, 0.0, static_cast<double>(std::max(frames, 1) - 1)));
 }
 
