@@ -4,6 +4,7 @@
 #include "Timeline.h"
 
 #include <algorithm>
+#include <limits>
 #include <random>
 
 using namespace krelto;
@@ -228,6 +229,55 @@ TEST(TimeOrder, SuspendAndResumeLeaveNothingSounding) {
         }
       }
     }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// Routing in time order keeps the block's input until the block is processed: a host that sends
+// more at once than the engine reserved for loses nothing, and order is kept.
+TEST(TimeOrder, FloodedBlockLosesNoEvent) {
+  TPluginFixture f;
+  std::vector<testhost::TMidiMessage> flood;
+  constexpr int kEvents = 10000;
+  for (int i = 0; i < kEvents; ++i)
+    flood.push_back(CC(i % 16, 7, i % 128, i * 8192 / kEvents));
+  f.Host.Block(8192, flood);
+  const auto out = f.Host.TakeOutput();
+  ASSERT_EQ(out.size(), static_cast<size_t>(kEvents));
+  for (int i = 0; i < kEvents; ++i) {
+    ASSERT_EQ(out[static_cast<size_t>(i)].Data2, i % 128) << i;
+    ASSERT_EQ(out[static_cast<size_t>(i)].Delta, i * 8192 / kEvents) << i;
+  }
+}
+
+// Whatever clock a host reports, the engine neither overflows (the undefined-behaviour sanitizer
+// watches the conversions) nor leaves a note on.
+TEST(TimeOrder, ExtremeHostClocksLeaveNothingOn) {
+  const double positions[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              1e300,
+                              -1e300,
+                              -5000,
+                              9.2e18};
+  for (double position : positions) {
+    TPluginFixture f;
+    StrummedTriads(f);
+    f.SetPositionValue(2, "End", 1000);
+    f.Host.Block(512, {NoteOn(0, 60, 100)});
+    f.Host.SamplePos = position;
+    f.Host.Block(512, {NoteOff(0, 60, 0, 3)});
+    f.Host.SamplePos = 0;
+    for (int i = 0; i < 200; ++i)
+      f.Host.Block(512);
+    std::vector<TTimedOutput> out;
+    int64_t block = 0;
+    for (const TOutputEvent& e : f.Host.TakeOutput())
+      out.push_back({block++, e.Status, e.Data1, e.Data2}); // the order they were sent in
+    EXPECT_EQ(ReceiverFaults(out), "") << position;
   }
 }
 
