@@ -1,9 +1,9 @@
 #include "MidiFile.h"
 
+#include "ToolFiles.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 namespace krelto::smf {
 
@@ -15,6 +15,7 @@ constexpr size_t kMaxVariableLengthBytes = 4;
 constexpr uint8_t kSysEx = 0xF0;
 constexpr uint8_t kSysExEscape = 0xF7;
 constexpr uint8_t kMeta = 0xFF;
+constexpr uint8_t kMetaText = 0x01;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSignature = 0x58;
@@ -25,7 +26,8 @@ constexpr uint8_t kMaxDenominatorPower = 6; // 1/64 notes; anything finer is noi
 constexpr double kDropFrameRate = 29.97;
 constexpr int32_t kDropFrameCode = 29;
 // Larger files are not MIDI phrases; refusing them keeps a stray path from being read whole.
-constexpr std::streamoff kMaxFileSize = std::streamoff{64} * 1024 * 1024;
+constexpr uintmax_t kMaxFileSize = uintmax_t{64} * 1024 * 1024;
+constexpr uint64_t kMaxChunkLength = 0xFFFFFFFF;
 
 std::string Hex(uint64_t value) {
   char text[24];
@@ -166,8 +168,14 @@ void WriteTrack(std::vector<uint8_t>& out, const TTrack& track, size_t number) {
       throw TMidiFileError("track " + std::to_string(number) + " has events after its end");
     if (e.Tick < tick)
       throw TMidiFileError("track " + std::to_string(number) + " is not in tick order");
-    if (e.Tick - tick > kMaxVariableLength)
-      throw TMidiFileError("track " + std::to_string(number) + " has a gap too long to store");
+    // A gap longer than one delta-time holds is carried by empty text events, which every
+    // reader skips and which, unlike a channel message, cannot sound or change a controller.
+    while (e.Tick - tick > kMaxVariableLength) {
+      AppendVariableLength(body, kMaxVariableLength);
+      AppendMeta(body, kMetaText, {});
+      tick += kMaxVariableLength;
+      runningStatus = 0;
+    }
     AppendVariableLength(body, static_cast<uint32_t>(e.Tick - tick));
     tick = e.Tick;
     switch (e.Kind) {
@@ -202,6 +210,8 @@ void WriteTrack(std::vector<uint8_t>& out, const TTrack& track, size_t number) {
     AppendVariableLength(body, 0);
     AppendMeta(body, kMetaEndOfTrack, {});
   }
+  if (body.size() > kMaxChunkLength)
+    throw TMidiFileError("track " + std::to_string(number) + " is too long for a MIDI file");
   out.insert(out.end(), {'M', 'T', 'r', 'k'});
   AppendBigEndian(out, static_cast<uint32_t>(body.size()), 4);
   out.insert(out.end(), body.begin(), body.end());
@@ -353,19 +363,12 @@ std::vector<uint8_t> WriteMidiFile(const TMidiFile& file) {
 }
 
 TMidiFile LoadMidiFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    throw TMidiFileError(path + ": cannot open the file");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0)
-    throw TMidiFileError(path + ": cannot read the file (is it a folder?)");
-  if (size > kMaxFileSize)
-    throw TMidiFileError(path + ": too large for a MIDI file");
-  in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
-    throw TMidiFileError(path + ": cannot read the file");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = tools::ReadRegularFile(path, kMaxFileSize, "MIDI file");
+  } catch (const tools::TFileError& e) {
+    throw TMidiFileError(e.what());
+  }
   try {
     return ReadMidiFile(bytes);
   } catch (const TMidiFileError& e) {
@@ -374,13 +377,17 @@ TMidiFile LoadMidiFile(const std::string& path) {
 }
 
 void SaveMidiFile(const std::string& path, const TMidiFile& file) {
-  const std::vector<uint8_t> bytes = WriteMidiFile(file);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out ||
-      !out.write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size())) ||
-      !out.flush())
-    throw TMidiFileError(path + ": cannot write the file");
+  std::vector<uint8_t> bytes;
+  try {
+    bytes = WriteMidiFile(file);
+  } catch (const TMidiFileError& e) {
+    throw TMidiFileError(path + ": " + e.what());
+  }
+  try {
+    tools::WriteFileReplacing(path, bytes);
+  } catch (const tools::TFileError& e) {
+    throw TMidiFileError(e.what());
+  }
 }
 
 } // namespace krelto::smf

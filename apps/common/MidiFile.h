@@ -81,10 +81,13 @@ int32_t ChannelDataSize(uint8_t status) noexcept;
 
 TMidiFile ReadMidiFile(std::span<const uint8_t> bytes);
 // Every track's events must be in tick order; a track without an end gets one at its last tick.
-// Throws TMidiFileError for a file that could not be read back (format, division, order).
+// Gaps longer than a delta-time holds (kMaxVariableLength ticks) are bridged by empty text
+// events. Throws TMidiFileError for a file that could not be read back (format, division, order).
 std::vector<uint8_t> WriteMidiFile(const TMidiFile& file);
 
-// The same, on files; errors name the file.
+// The same, on files; errors name the file and give the system's reason. Only regular files are
+// read (never waiting on a pipe or device); a saved file replaces the old one only once it is
+// complete on disk (see ToolFiles.h).
 TMidiFile LoadMidiFile(const std::string& path);
 void SaveMidiFile(const std::string& path, const TMidiFile& file);
 

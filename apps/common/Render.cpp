@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace krelto::render {
@@ -158,17 +159,35 @@ TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
   plugin.Playing = true;
   plugin.SamplePos = 0;
 
+  // The output is kept in time order as it arrives and the notes it leaves on are counted in
+  // that order, since the count decides when the song may end. A plugin may send a block's
+  // events out of order or with deltas beyond the block; only when one lands before what is
+  // already counted is the list merged and counted again from its start.
   TNoteCounter sounding;
+  const auto bySample = [](const TTimedMessage& a, const TTimedMessage& b) {
+    return a.SamplePos < b.SamplePos;
+  };
+  const auto countFrom = [&](std::vector<TTimedMessage>::const_iterator it) {
+    for (; it != result.Output.cend(); ++it)
+      sounding.Apply(it->Status, it->Data1, it->Data2);
+  };
   auto collect = [&] {
     const std::vector<testhost::TOutputEvent> events = plugin.TakeOutput();
-    if (events.size() >= kPluginEventsPerBlock)
-      ++result.FullBlocks;
+    const auto counted = static_cast<std::ptrdiff_t>(result.Output.size());
     for (const testhost::TOutputEvent& e : events) {
       result.Output.push_back({e.Time(), e.Status, e.Data1, e.Data2});
-      if ((e.Status & kKindMask) == kNoteOn || (e.Status & kKindMask) == kNoteOff)
-        sounding.Apply(e.Status, e.Data1, e.Data2);
       if (IsNoteOn(e.Status, e.Data2))
         ++result.NotesOut;
+    }
+    const auto fresh = result.Output.begin() + counted;
+    std::stable_sort(fresh, result.Output.end(), bySample);
+    if (fresh != result.Output.begin() && fresh != result.Output.end() &&
+        fresh->SamplePos < std::prev(fresh)->SamplePos) {
+      std::inplace_merge(result.Output.begin(), fresh, result.Output.end(), bySample);
+      sounding = TNoteCounter{};
+      countFrom(result.Output.cbegin());
+    } else {
+      countFrom(result.Output.cbegin() + counted);
     }
   };
 
@@ -204,12 +223,16 @@ TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
   plugin.Dispatch(vst::effStopProcess);
   plugin.Dispatch(vst::effMainsChanged, 0, 0);
   result.StillSounding = sounding.Total();
-
-  std::stable_sort(
-      result.Output.begin(), result.Output.end(),
-      [](const TTimedMessage& a, const TTimedMessage& b) { return a.SamplePos < b.SamplePos; });
   result.Chords = AttributeChords(messages, result.Output, rate);
   return result;
+}
+
+double InputSeconds(const TMidiFile& input) {
+  uint64_t end = 0;
+  for (const smf::TTrack& track : input.Tracks)
+    for (const TEvent& e : track.Events)
+      end = std::max(end, e.Tick);
+  return TTempoMap(input).Seconds(end);
 }
 
 uint16_t OutputTicksPerQuarter(const TMidiFile& input) {

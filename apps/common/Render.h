@@ -24,11 +24,13 @@ namespace krelto::render {
 inline constexpr double kDefaultSampleRate = 44100;
 inline constexpr int32_t kDefaultBlockSize = 512;
 inline constexpr int32_t kMaxBlockSize = 65536;
-// The plugin drops what a block sends beyond this many events.
-inline constexpr size_t kPluginEventsPerBlock = 1023;
 // End delays reach 1000 ms, and relative timing adds them up along a chord; this is far beyond
 // any chord a preset can hold and only stops a plugin that never ends a note.
 inline constexpr double kDefaultMaxTailSeconds = 120;
+inline constexpr double kSecondsPerHour = 3600;
+// A day is longer than any song; a file that lasts longer (a huge gap at a slow tempo can last
+// years) would keep the renderer busy for hours and is refused before playing.
+inline constexpr double kMaxInputSeconds = 24 * kSecondsPerHour;
 // A tick of the written file lasts at most this long, so rounding moves no event by more than
 // half of it.
 inline constexpr double kMaxTickMicroseconds = 1000;
@@ -65,11 +67,13 @@ struct TTriggerChord {
   uint8_t Channel = 0;
   std::vector<uint8_t> TriggerNotes; // in input order
   uint8_t Velocity = 0;              // of the first of them
-  std::vector<TPlayedNote> Notes;    // in the order they were sent
+  std::vector<TPlayedNote> Notes;    // in time order
 };
 
 struct TRenderResult {
-  // In time order; messages of one sample keep the order in which the plugin sent them.
+  // In time order (block start + delta), whatever order the plugin sent them in; messages of
+  // one sample keep the order in which they were sent. The counts of notes still on are taken
+  // in this order too: a note-off sent before its note-on but due after it ends nothing.
   std::vector<TTimedMessage> Output;
   std::vector<TTriggerChord> Chords;
   int64_t NotesIn = 0;
@@ -78,12 +82,14 @@ struct TRenderResult {
   double RenderedSeconds = 0; // where the transport stopped
   int64_t ReleasedAtEnd = 0;  // input notes without a note-off
   int64_t StillSounding = 0;  // output notes left on when the transport stopped
-  int64_t FullBlocks = 0;     // blocks whose output reached the plugin's limit
   int64_t Blocks = 0;
 };
 
 TRenderResult Render(testhost::TTestPlugin& plugin, const smf::TMidiFile& input,
                      const TRenderOptions& options);
+
+// Where the input ends: its last event or track end, in seconds.
+double InputSeconds(const smf::TMidiFile& input);
 
 // The division of the written file: a multiple of the input's (so its tempo and signature
 // changes stay on their ticks) whose ticks last at most kMaxTickMicroseconds at the slowest

@@ -1,9 +1,13 @@
 #include "RenderCommandLine.h"
 
+#include "Render.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace krelto::render {
@@ -15,7 +19,6 @@ namespace fs = std::filesystem;
 constexpr size_t kFrameHeaderSize = 8;
 constexpr size_t kBankSizeField = 4;
 constexpr int32_t kMinBlockSize = 1;
-constexpr int32_t kMaxBlockSize = 65536;
 constexpr int32_t kMinLowestOctave = -2;
 constexpr int32_t kMaxLowestOctave = 0;
 constexpr const char* kPluginFileName = "Krelto.so";
@@ -38,11 +41,14 @@ bool IsCompleteFrame(std::span<const uint8_t> bytes) {
   return size > 0 && static_cast<size_t>(size) <= bytes.size() - kFrameHeaderSize;
 }
 
+// Decimal only: no sign on unsigned values, no blanks, nothing after the digits.
 template <class T> T Number(std::string_view option, std::string_view text) {
   T value{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size())
-    throw TUsageError(std::string(option) + " needs a number, not \"" + std::string(text) + "\"");
+    throw TUsageError(std::string(option) + " needs a" +
+                      (std::is_unsigned_v<T> ? "n unsigned 64-bit" : "") + " number, not \"" +
+                      std::string(text) + "\"");
   return value;
 }
 
@@ -53,40 +59,63 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (argc > 0)
     line.ExecutablePath = argv[0];
   std::vector<std::string_view> positional;
+  bool optionsEnded = false;
+  // Help and version win over any mistake on the line; otherwise the first mistake is told.
+  std::optional<TUsageError> mistake;
   for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    auto value = [&]() -> std::string_view {
-      if (i + 1 >= argc)
-        throw TUsageError(std::string(arg) + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "-h" || arg == "--help")
-      line.ShowHelp = true;
-    else if (arg == "-q" || arg == "--quiet")
-      line.Quiet = true;
-    else if (arg == "--preset")
-      line.PresetPath = value();
-    else if (arg == "--chunk")
-      line.ChunkPath = value();
-    else if (arg == "-o" || arg == "--out")
-      line.OutputPath = value();
-    else if (arg == "--plugin")
-      line.PluginPath = value();
-    else if (arg == "--sample-rate")
-      line.SampleRate = Number<double>(arg, value());
-    else if (arg == "--block-size")
-      line.BlockSize = Number<int32_t>(arg, value());
-    else if (arg == "--lowest-octave")
-      line.LowestOctave = Number<int32_t>(arg, value());
-    else if (arg.size() > 1 && arg[0] == '-')
-      throw TUsageError("unknown option " + std::string(arg));
-    else
-      positional.push_back(arg);
+    try {
+      const std::string_view arg = argv[i];
+      if (optionsEnded) {
+        positional.push_back(arg);
+        continue;
+      }
+      auto value = [&]() -> std::string_view {
+        if (i + 1 >= argc)
+          throw TUsageError(std::string(arg) + " needs a value");
+        return argv[++i];
+      };
+      if (arg == "--")
+        optionsEnded = true;
+      else if (arg == "-h" || arg == "--help")
+        line.ShowHelp = true;
+      else if (arg == "--version")
+        line.ShowVersion = true;
+      else if (arg == "-q" || arg == "--quiet")
+        line.Quiet = true;
+      else if (arg == "--preset")
+        line.PresetPath = value();
+      else if (arg == "--chunk")
+        line.ChunkPath = value();
+      else if (arg == "-o" || arg == "--out")
+        line.OutputPath = value();
+      else if (arg == "--plugin")
+        line.PluginPath = value();
+      else if (arg == "--sample-rate")
+        line.SampleRate = Number<double>(arg, value());
+      else if (arg == "--block-size")
+        line.BlockSize = Number<int32_t>(arg, value());
+      else if (arg == "--lowest-octave")
+        line.LowestOctave = Number<int32_t>(arg, value());
+      else if (arg == "--seed")
+        line.Seed = Number<uint64_t>(arg, value());
+      else if (arg.size() > 1 && arg[0] == '-')
+        throw TUsageError("unknown option " + std::string(arg));
+      else
+        positional.push_back(arg);
+    } catch (const TUsageError& e) {
+      if (!mistake)
+        mistake = e;
+    }
   }
-  if (line.ShowHelp)
+  if (line.ShowHelp || line.ShowVersion)
     return line;
-  if (positional.size() != 1)
-    throw TUsageError(positional.empty() ? "no MIDI file given" : "give exactly one MIDI file");
+  if (mistake)
+    throw *mistake;
+  if (positional.empty())
+    throw TUsageError("no MIDI file given");
+  if (positional.size() > 1)
+    throw TUsageError("unexpected argument \"" + std::string(positional[1]) +
+                      "\": give exactly one MIDI file");
   line.InputPath = positional.front();
   if (!line.PresetPath.empty() && !line.ChunkPath.empty())
     throw TUsageError("--preset and --chunk exclude each other");
@@ -115,17 +144,28 @@ MIDI output to a MIDI file and prints the chord each trigger played.
 Options:
   --preset FILE        load a preset file (.quorvel4p) before playing
   --chunk FILE         load a state chunk a host saved (program or bank) before playing
-  -o, --out FILE       the MIDI file to write (default: INPUT-krelto.mid beside the input)
+  -o, --out FILE       the MIDI file to write (default: INPUT-krelto.mid beside the input);
+                       an existing file is replaced only once the new one is complete
   --sample-rate HZ     sample rate of the simulated host (default 44100)
   --block-size N       samples per audio block (default 512)
+  --seed N             the plugin's random seed (0 to 18446744073709551615): the same seed
+                       and inputs give the same output file at any block size. Sets the
+                       environment variable KRELTO_SEED, which the plugin reads when it
+                       starts; without either, each run draws its own random spreads
   --plugin PATH        the plugin library (default: the installed or built Krelto.so)
   --lowest-octave N    octave number of MIDI note 0 in note names: 0, -1 or -2 (default:
                        the plugin's setting in Settings.ini, else -2)
   -q, --quiet          print nothing but errors
   -h, --help           show this text
+  --version            show the version
+
+)" + std::string("Inputs lasting more than ") +
+         std::to_string(static_cast<int>(kMaxInputSeconds / kSecondsPerHour)) +
+         " hours are refused." + R"(
 
 Exit codes: 0 done, 1 wrong command line, 2 unusable MIDI file, 3 unusable plugin library,
-4 preset or chunk that does not load, 5 output not written.
+4 preset or chunk that does not load, 5 output not written, 6 any other failure,
+7 output written but notes were still on when the transport stopped (also with -q).
 )";
 }
 

@@ -3,31 +3,31 @@
 // them, and where the plugin library is looked for.
 //
 // Thread rules: any thread but the audio thread.
+#include "ToolCommandLine.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 namespace krelto::render {
 
-// Exit codes, so scripts can tell what went wrong.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitUsage = 1;
-inline constexpr int kExitInput = 2;  // the MIDI file is missing, unreadable or not MIDI
-inline constexpr int kExitPlugin = 3; // the library is missing or not a VST plugin
-inline constexpr int kExitPreset = 4; // the preset or chunk is missing or does not load
-inline constexpr int kExitOutput = 5; // the output file cannot be written
-inline constexpr int kExitOther = 6;
+using tools::kExitInput;
+using tools::kExitNotesLeftOn;
+using tools::kExitOk;
+using tools::kExitOther;
+using tools::kExitOutput;
+using tools::kExitPlugin;
+using tools::kExitPreset;
+using tools::kExitUsage;
+using tools::TUsageError;
+
+// The variable the plugin reads its random seed from when a module is created.
+inline constexpr const char* kSeedVariable = "KRELTO_SEED";
 
 inline constexpr uintmax_t kMaxStateFileSize = 16 * 1024 * 1024;
 inline constexpr double kMinSampleRate = 8000;
 inline constexpr double kMaxSampleRate = 384000;
-
-class TUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 struct TCommandLine {
   std::string InputPath;
@@ -39,8 +39,10 @@ struct TCommandLine {
   double SampleRate = 44100;
   int32_t BlockSize = 512;
   std::optional<int32_t> LowestOctave;
+  std::optional<uint64_t> Seed;
   bool Quiet = false;
   bool ShowHelp = false;
+  bool ShowVersion = false;
 };
 
 // Throws TUsageError.

@@ -109,17 +109,15 @@ std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& out
   text += "  output : " + Plural(result.NotesOut, "note", "notes") +
           Format(", written to %s (%u ticks per quarter, a tick is at most %.2f ms)\n",
                  info.OutputName.c_str(), tpq, tickMs);
-  text += Format("  host   : %.0f Hz, blocks of %d samples, transport stopped at %.2f s\n",
+  text += Format("  host   : %.0f Hz, blocks of %d samples, transport stopped at %.2f s",
                  info.SampleRate, info.BlockSize, result.RenderedSeconds);
+  text += info.Seed ? ", random seed " + std::to_string(*info.Seed) + "\n" : "\n";
   if (result.ReleasedAtEnd > 0)
     text += "  note   : " + Plural(result.ReleasedAtEnd, "input note", "input notes") +
             " had no note-off and were released at the end of the input\n";
   if (result.StillSounding > 0)
-    text += "  warning: " + Plural(result.StillSounding, "output note", "output notes") +
-            " were still on when the transport stopped\n";
-  if (result.FullBlocks > 0)
-    text += "  warning: " + Plural(result.FullBlocks, "block", "blocks") +
-            " reached the plugin's limit of output events; later events of those blocks are lost\n";
+    text += "  warning: " + Plural(result.StillSounding, "output note was", "output notes were") +
+            " still on when the transport stopped\n";
 
   text += Format("  chords (lowest octave %d):\n", info.LowestOctave);
   const size_t listed = std::min(result.Chords.size(), info.MaxListedChords);

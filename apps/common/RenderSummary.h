@@ -8,6 +8,8 @@
 #include "Render.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace krelto::render {
@@ -23,6 +25,7 @@ struct TSummaryInfo {
   int32_t BlockSize = kDefaultBlockSize;
   int32_t LowestOctave = -2;
   size_t MaxListedChords = kDefaultListedChords;
+  std::optional<uint64_t> Seed; // the plugin's random seed, when the user chose it
 };
 
 // "C3 - E3 - G3": the notes from low to high.

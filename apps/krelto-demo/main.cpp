@@ -1,34 +1,63 @@
 // Writes the bundled demo into a folder: the phrase as a MIDI file and the preset it is played
-// through, saved by the plugin's own preset writer. Usage: krelto-demo FOLDER
+// through, saved by the plugin's own preset writer.
 #include "DemoPhrase.h"
+#include "ToolCommandLine.h"
+#include "ToolFiles.h"
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
-#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
 
 using namespace krelto;
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: krelto-demo FOLDER\n");
-    return 1;
-  }
+namespace {
+
+constexpr const char* kUsage = R"(Usage: krelto-demo FOLDER
+
+Writes the bundled demo into FOLDER (made if missing): demo-phrase.mid, a four-bar phrase that
+walks the white keys, and Demo.quorvel4p, the preset that gives each white key its triad of
+C major. Play them with: krelto-render --preset FOLDER/Demo.quorvel4p FOLDER/demo-phrase.mid
+
+Options:
+  -h, --help      show this text
+  --version       show the version
+
+Exit codes: 0 done, 1 wrong command line, 5 folder or file not written, 6 any other failure.
+)";
+
+int WriteDemo(const std::string& folderName) {
+  const std::filesystem::path folder = folderName;
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec)
+    throw tools::TToolError(tools::kExitOutput,
+                            folderName + ": cannot make the folder: " + ec.message());
+  const std::vector<uint8_t> preset = demo::DemoPresetBytes();
+  const std::string presetPath =
+      (folder / (std::string(demo::kDemoPresetName) + ".quorvel4p")).string();
+  // The file helpers' errors name the file and the system's reason.
   try {
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
     smf::SaveMidiFile((folder / "demo-phrase.mid").string(), demo::DemoPhrase());
-    const std::vector<uint8_t> preset = demo::DemoPresetBytes();
-    const std::filesystem::path presetPath =
-        folder / (std::string(demo::kDemoPresetName) + ".quorvel4p");
-    std::ofstream out(presetPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(preset.data()),
-              static_cast<std::streamsize>(preset.size()));
-    if (!out.flush())
-      throw std::runtime_error(presetPath.string() + ": cannot write the file");
-    return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "krelto-demo: %s\n", e.what());
-    return 1;
+    tools::WriteFileReplacing(presetPath, preset);
+  } catch (const smf::TMidiFileError& e) {
+    throw tools::TToolError(tools::kExitOutput, e.what());
+  } catch (const tools::TFileError& e) {
+    throw tools::TToolError(tools::kExitOutput, e.what());
   }
+  return tools::kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  return tools::RunTool("krelto-demo", [&] {
+    const tools::TPlainCommandLine line = tools::ParsePlainCommandLine(argc, argv, 1, 1);
+    if (line.ShowHelp || line.ShowVersion) {
+      std::fputs(line.ShowHelp ? kUsage : tools::VersionText("krelto-demo").c_str(), stdout);
+      return tools::kExitOk;
+    }
+    return WriteDemo(line.Arguments.front());
+  });
 }

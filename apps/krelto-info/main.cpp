@@ -1,52 +1,86 @@
 // Prints what a host reads from the plugin library: names, version, flags, I/O, programs and
-// parameters. Usage: krelto-info [path/to/Krelto.so]
+// parameters.
+#include "ToolCommandLine.h"
+#include "ToolFiles.h"
 #include "host/TestHost.h"
 
 #include <cstdio>
-#include <exception>
+#include <memory>
+#include <string>
 
 using namespace krelto;
 using namespace krelto::testhost;
 using namespace krelto::vst;
 
-int main(int argc, char** argv) {
+namespace {
+
+constexpr const char* kUsage = R"(Usage: krelto-info [PLUGIN.so]
+
+Loads the plugin library through its VST entry point, as a host does, and prints what a host
+reads from it: names, version, unique ID, flags, audio and MIDI abilities, programs and
+parameters. Without PLUGIN.so, the library of this build.
+
+Options:
+  -h, --help      show this text
+  --version       show the version
+
+Exit codes: 0 done, 1 wrong command line, 3 unusable plugin library, 6 any other failure.
+)";
+
+int PrintInfo(std::string path) {
+  // dlopen() searches the library path for a bare name; the user meant the file in this folder.
+  if (path.find('/') == std::string::npos)
+    path = "./" + path;
+  if (std::string problem = tools::RegularFileProblem(path, "plugin library"); !problem.empty())
+    throw tools::TToolError(tools::kExitPlugin, problem);
+  std::unique_ptr<TPluginLibrary> library;
   try {
-    TPluginLibrary library(argc > 1 ? argv[1] : KRELTO_PLUGIN_PATH);
-    TTestPlugin plugin(library);
-    if (!plugin) {
-      std::fprintf(stderr, "krelto-info: the library did not create a plugin\n");
-      return 1;
-    }
-    const AEffect* e = plugin.Effect();
-    const auto id = static_cast<uint32_t>(e->uniqueID);
-    std::printf("Effect name : %s\n", plugin.GetString(effGetEffectName).c_str());
-    std::printf("Product     : %s\n", plugin.GetString(effGetProductString).c_str());
-    std::printf("Vendor      : %s\n", plugin.GetString(effGetVendorString).c_str());
-    std::printf("Version     : %ld\n", static_cast<long>(plugin.Dispatch(effGetVendorVersion)));
-    std::printf("Unique ID   : '%c%c%c%c' (0x%08X)\n", char(id >> 24), char(id >> 16),
-                char(id >> 8), char(id), id);
-    std::printf("VST version : %ld\n", static_cast<long>(plugin.Dispatch(effGetVstVersion)));
-    std::printf("Category    : %ld%s\n", static_cast<long>(plugin.Dispatch(effGetPlugCategory)),
-                plugin.Dispatch(effGetPlugCategory) == kPlugCategSynth ? " (instrument)" : "");
-    std::printf("Flags       :%s%s%s%s\n", e->flags & effFlagsHasEditor ? " editor" : "",
-                e->flags & effFlagsCanReplacing ? " replacing" : "",
-                e->flags & effFlagsProgramChunks ? " program-chunks" : "",
-                e->flags & effFlagsIsSynth ? " synth" : "");
-    std::printf("Audio I/O   : %d in, %d out\n", e->numInputs, e->numOutputs);
-    std::printf("Can do      :");
-    for (const char* c : {"sendVstEvents", "sendVstMidiEvent", "receiveVstMidiEvent", "2in2out"})
-      if (plugin.CanDo(c))
-        std::printf(" %s", c);
-    std::printf("\nPrograms    : %d\n", e->numPrograms);
-    for (int i = 0; i < e->numPrograms; ++i)
-      std::printf("  %d: %s\n", i, plugin.GetString(effGetProgramNameIndexed, i).c_str());
-    std::printf("Parameters  : %d\n", e->numParams);
-    for (int i = 0; i < e->numParams; ++i)
-      std::printf("  %2d: %-22s %s\n", i, plugin.ParameterName(i).c_str(),
-                  plugin.ParameterDisplay(i).c_str());
-    return 0;
-  } catch (const std::exception& ex) {
-    std::fprintf(stderr, "krelto-info: %s\n", ex.what());
-    return 1;
+    library = std::make_unique<TPluginLibrary>(path);
+  } catch (const std::exception& e) {
+    throw tools::TToolError(tools::kExitPlugin, path + " is not a VST plugin library: " + e.what());
   }
+  TTestPlugin plugin(*library);
+  if (!plugin)
+    throw tools::TToolError(tools::kExitPlugin, path + ": the library did not create a plugin");
+  const AEffect* e = plugin.Effect();
+  const auto id = static_cast<uint32_t>(e->uniqueID);
+  std::printf("Effect name : %s\n", plugin.GetString(effGetEffectName).c_str());
+  std::printf("Product     : %s\n", plugin.GetString(effGetProductString).c_str());
+  std::printf("Vendor      : %s\n", plugin.GetString(effGetVendorString).c_str());
+  std::printf("Version     : %ld\n", static_cast<long>(plugin.Dispatch(effGetVendorVersion)));
+  std::printf("Unique ID   : '%c%c%c%c' (0x%08X)\n", char(id >> 24), char(id >> 16), char(id >> 8),
+              char(id), id);
+  std::printf("VST version : %ld\n", static_cast<long>(plugin.Dispatch(effGetVstVersion)));
+  std::printf("Category    : %ld%s\n", static_cast<long>(plugin.Dispatch(effGetPlugCategory)),
+              plugin.Dispatch(effGetPlugCategory) == kPlugCategSynth ? " (instrument)" : "");
+  std::printf("Flags       :%s%s%s%s\n", e->flags & effFlagsHasEditor ? " editor" : "",
+              e->flags & effFlagsCanReplacing ? " replacing" : "",
+              e->flags & effFlagsProgramChunks ? " program-chunks" : "",
+              e->flags & effFlagsIsSynth ? " synth" : "");
+  std::printf("Audio I/O   : %d in, %d out\n", e->numInputs, e->numOutputs);
+  std::printf("Can do      :");
+  for (const char* c : {"sendVstEvents", "sendVstMidiEvent", "receiveVstMidiEvent", "2in2out"})
+    if (plugin.CanDo(c))
+      std::printf(" %s", c);
+  std::printf("\nPrograms    : %d\n", e->numPrograms);
+  for (int i = 0; i < e->numPrograms; ++i)
+    std::printf("  %d: %s\n", i, plugin.GetString(effGetProgramNameIndexed, i).c_str());
+  std::printf("Parameters  : %d\n", e->numParams);
+  for (int i = 0; i < e->numParams; ++i)
+    std::printf("  %2d: %-22s %s\n", i, plugin.ParameterName(i).c_str(),
+                plugin.ParameterDisplay(i).c_str());
+  return tools::kExitOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  return tools::RunTool("krelto-info", [&] {
+    const tools::TPlainCommandLine line = tools::ParsePlainCommandLine(argc, argv, 0, 1);
+    if (line.ShowHelp || line.ShowVersion) {
+      std::fputs(line.ShowHelp ? kUsage : tools::VersionText("krelto-info").c_str(), stdout);
+      return tools::kExitOk;
+    }
+    return PrintInfo(line.Arguments.empty() ? KRELTO_PLUGIN_PATH : line.Arguments.front());
+  });
 }

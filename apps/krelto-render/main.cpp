@@ -5,14 +5,16 @@
 #include "RenderCommandLine.h"
 #include "RenderSummary.h"
 #include "StateCheck.h"
+#include "ToolCommandLine.h"
+#include "ToolFiles.h"
 #include "host/TestHost.h"
 #include "vst/VSTAbi.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -26,23 +28,12 @@ constexpr int kProgressSteps = 100;
 // Renderings shorter than this never show the bar: it would only flicker.
 constexpr std::chrono::milliseconds kProgressDelay{300};
 
-// A failure with the exit code that tells its kind to scripts.
-struct TFailure {
-  int ExitCode;
-  std::string Message;
-};
-
 std::vector<uint8_t> ReadStateFile(const std::string& path, const char* what) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec))
-    throw TFailure{kExitPreset, path + ": no such " + std::string(what) + " file"};
-  if (std::filesystem::file_size(path, ec) > kMaxStateFileSize)
-    throw TFailure{kExitPreset, path + ": too large for a " + std::string(what)};
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (!in && !in.eof())
-    throw TFailure{kExitPreset, path + ": cannot read the file"};
-  return bytes;
+  try {
+    return tools::ReadRegularFile(path, kMaxStateFileSize, what);
+  } catch (const tools::TFileError& e) {
+    throw tools::TToolError(kExitPreset, e.what());
+  }
 }
 
 void LoadState(testhost::TTestPlugin& plugin, const TCommandLine& options) {
@@ -50,17 +41,17 @@ void LoadState(testhost::TTestPlugin& plugin, const TCommandLine& options) {
   const std::string& path = isPreset ? options.PresetPath : options.ChunkPath;
   if (path.empty())
     return;
-  const std::vector<uint8_t> bytes = ReadStateFile(path, isPreset ? "preset" : "chunk");
+  const std::vector<uint8_t> bytes = ReadStateFile(path, isPreset ? "preset" : "state chunk");
   const TStateKind kind = ClassifyState(bytes);
   if (kind == TStateKind::Invalid || (isPreset && kind != TStateKind::Program))
-    throw TFailure{kExitPreset, path + ": not a Krelto " +
-                                    std::string(isPreset ? "preset" : "state chunk") + " (" +
-                                    DescribeStateProblem(bytes) + ")"};
+    throw tools::TToolError(kExitPreset, path + ": not a Krelto " +
+                                             std::string(isPreset ? "preset" : "state chunk") +
+                                             " (" + DescribeStateProblem(bytes) + ")");
   const std::string failure = CheckProgramChunk(ProgramChunk(bytes));
   if (!failure.empty())
-    throw TFailure{kExitPreset, path + ": does not load: " + failure};
+    throw tools::TToolError(kExitPreset, path + ": does not load: " + failure);
   if (plugin.SetChunk(bytes, kind == TStateKind::Program) == 0)
-    throw TFailure{kExitPreset, path + ": the plugin could not load it"};
+    throw tools::TToolError(kExitPreset, path + ": the plugin could not load it");
 }
 
 class TProgressBar {
@@ -89,24 +80,57 @@ class TProgressBar {
   int FLastStep = -1;
 };
 
-int Run(const TCommandLine& options) {
+std::string Plural(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+smf::TMidiFile LoadInput(const std::string& path) {
   smf::TMidiFile input;
   try {
-    input = smf::LoadMidiFile(options.InputPath);
+    input = smf::LoadMidiFile(path);
   } catch (const smf::TMidiFileError& e) {
-    throw TFailure{kExitInput, e.what()};
+    throw tools::TToolError(kExitInput, e.what());
   }
+  // Refused before playing: such a file would only end after hours of rendering.
+  if (const double seconds = InputSeconds(input); seconds > kMaxInputSeconds) {
+    char text[128];
+    std::snprintf(text, sizeof text, ": lasts %.1f hours, longer than the %.0f hours played",
+                  seconds / kSecondsPerHour, kMaxInputSeconds / kSecondsPerHour);
+    throw tools::TToolError(kExitInput, path + text);
+  }
+  return input;
+}
 
-  const std::string pluginPath = FindPlugin(options.PluginPath, options.ExecutablePath);
+// dlopen() searches the library path for a bare name; the user meant the file in this folder.
+std::string LibraryPath(const TCommandLine& options) {
+  std::string path = FindPlugin(options.PluginPath, options.ExecutablePath);
+  if (path.find('/') == std::string::npos)
+    path = "./" + path;
+  if (std::string problem = tools::RegularFileProblem(path, "plugin library"); !problem.empty())
+    throw tools::TToolError(kExitPlugin, problem);
+  return path;
+}
+
+int Run(const TCommandLine& options) {
+  // Before any module exists, this process's own checking module included.
+  if (options.Seed)
+    setenv(kSeedVariable, std::to_string(*options.Seed).c_str(), 1);
+  const smf::TMidiFile input = LoadInput(options.InputPath);
+  // Checked before playing as well as when writing, so a wrong path costs no rendering time.
+  if (std::string problem = tools::WritableTargetProblem(options.OutputPath); !problem.empty())
+    throw tools::TToolError(kExitOutput, problem);
+
+  const std::string pluginPath = LibraryPath(options);
   std::unique_ptr<testhost::TPluginLibrary> library;
   try {
     library = std::make_unique<testhost::TPluginLibrary>(pluginPath);
   } catch (const std::exception& e) {
-    throw TFailure{kExitPlugin, pluginPath + " is not a VST plugin library: " + e.what()};
+    throw tools::TToolError(kExitPlugin, pluginPath + " is not a VST plugin library: " + e.what());
   }
   testhost::TTestPlugin plugin(*library);
   if (!plugin || plugin.Effect()->magic != vst::kEffectMagic)
-    throw TFailure{kExitPlugin, pluginPath + ": the library's entry point made no VST plugin"};
+    throw tools::TToolError(kExitPlugin,
+                            pluginPath + ": the library's entry point made no VST plugin");
   LoadState(plugin, options);
 
   TProgressBar progress(!options.Quiet && isatty(STDOUT_FILENO));
@@ -121,7 +145,7 @@ int Run(const TCommandLine& options) {
   try {
     smf::SaveMidiFile(options.OutputPath, output);
   } catch (const smf::TMidiFileError& e) {
-    throw TFailure{kExitOutput, e.what()};
+    throw tools::TToolError(kExitOutput, e.what());
   }
 
   if (!options.Quiet) {
@@ -132,29 +156,33 @@ int Run(const TCommandLine& options) {
     info.SampleRate = options.SampleRate;
     info.BlockSize = options.BlockSize;
     info.LowestOctave = options.LowestOctave ? *options.LowestOctave : LowestOctaveFromSettings();
+    info.Seed = options.Seed;
     std::fputs(FormatSummary(input, output, result, info).c_str(), stdout);
+    std::fflush(stdout);
   }
+  // A stuck note is the plugin's fault, not the file's: the output is written for inspection,
+  // and scripts learn of it by the exit code even when nothing else is printed.
+  if (result.StillSounding > 0)
+    throw tools::TToolError(kExitNotesLeftOn,
+                            Plural(result.StillSounding, "output note was", "output notes were") +
+                                " still on when the transport stopped (" + options.OutputPath +
+                                " was written)");
   return kExitOk;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  try {
+  return tools::RunTool("krelto-render", [&] {
     const TCommandLine options = ParseCommandLine(argc, argv);
     if (options.ShowHelp) {
       std::fputs(UsageText().c_str(), stdout);
       return kExitOk;
     }
+    if (options.ShowVersion) {
+      std::fputs(tools::VersionText("krelto-render").c_str(), stdout);
+      return kExitOk;
+    }
     return Run(options);
-  } catch (const TUsageError& e) {
-    std::fprintf(stderr, "krelto-render: %s (see --help)\n", e.what());
-    return kExitUsage;
-  } catch (const TFailure& f) {
-    std::fprintf(stderr, "krelto-render: %s\n", f.Message.c_str());
-    return f.ExitCode;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "krelto-render: %s\n", e.what());
-    return kExitOther;
-  }
+  });
 }

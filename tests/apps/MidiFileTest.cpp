@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <unistd.h>
 
 using namespace krelto::smf;
 
@@ -235,20 +238,54 @@ TEST(MidiFileTest, CorruptedFilesNeverEscapeTheReader) {
     }
 }
 
-TEST(MidiFileTest, FileErrorsNameTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / "krelto-midifile-test";
+// Ticks are 64-bit in memory but a delta-time holds 28 bits: longer gaps are bridged by empty
+// text events, which readers skip, so the file reads back as written.
+TEST(MidiFileTest, GapsLongerThanADeltaTimeHoldsReadBackAsWritten) {
+  TMidiFile file;
+  file.Format = 0;
+  file.Division = TDivision::PerQuarter(960);
+  const uint64_t long1 = kMaxVariableLength + 1;
+  const uint64_t long2 = long1 + 2 * uint64_t{kMaxVariableLength} + 5;
+  file.Tracks.push_back({{TEvent::Channel(0, 0x90, 60, 100), TEvent::Channel(long1, 0x90, 62, 90),
+                          TEvent::Channel(long2, 0x80, 60, 0), TEvent::Channel(long2, 0x80, 62, 0),
+                          TEvent::EndOfTrack(long2)}});
+  const TBytes bytes = WriteMidiFile(file);
+  EXPECT_EQ(ReadMidiFile(bytes), file);
+  // Running status starts again after each bridge, so the note-offs carry their status byte.
+  const TBytes bridge = {0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 0x01, 0x00};
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), bridge.begin(), bridge.end()), bytes.end());
+}
+
+TEST(MidiFileTest, FileErrorsNameTheFileAndTheReason) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("krelto-midifile-test-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string missing = (dir / "missing.mid").string();
-  std::filesystem::remove(missing);
-  for (const std::string& path : {missing, dir.string()}) {
+  const std::string unwritable = (dir / "no-such-folder" / "x.mid").string();
+  const struct {
+    std::function<void()> Action;
+    std::string Message;
+  } cases[] = {
+      {[&] { LoadMidiFile(missing); },
+       missing + ": cannot open the file: No such file or directory"},
+      {[&] { LoadMidiFile(dir.string()); }, dir.string() + ": is a folder, not a MIDI file"},
+      {[&] { LoadMidiFile("/dev/null"); }, "/dev/null: is a device, not a MIDI file"},
+      {[&] {
+         SaveMidiFile(unwritable, TMidiFile{1, {}, {{}}});
+       },
+       unwritable + ": cannot write the file: No such file or directory"},
+      {[&] {
+         SaveMidiFile(dir.string(), TMidiFile{1, {}, {{}}});
+       },
+       dir.string() + ": is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
     try {
-      LoadMidiFile(path);
-      ADD_FAILURE() << path << " loaded";
+      c.Action();
+      ADD_FAILURE() << c.Message << ": no error";
     } catch (const TMidiFileError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+      EXPECT_EQ(e.what(), c.Message);
     }
   }
-  EXPECT_THROW(SaveMidiFile((dir / "no-such-folder" / "x.mid").string(), TMidiFile{1, {}, {{}}}),
-               TMidiFileError);
   std::filesystem::remove_all(dir);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace krelto;
 using namespace krelto::render;
@@ -65,8 +66,13 @@ class RenderCommandLineTest : public ::testing::Test {
     fs::remove_all(FDir);
   }
 
-  TRun Run(const std::string& program, const std::vector<std::string>& args) {
-    std::string command = Quote(program);
+  // Run in the test's folder, so what a tool wrongly makes in its working folder is found there;
+  // under a time limit, so a tool that waits on a pipe fails instead of hanging the test. The
+  // prelude runs in the shell before the tool (limits, signals).
+  TRun Run(const std::string& program, const std::vector<std::string>& args,
+           const std::string& prelude = "") {
+    std::string command =
+        "cd " + Quote(FDir.string()) + " && " + prelude + "timeout 60 " + Quote(program);
     for (const std::string& a : args)
       command += " " + Quote(a);
     command +=
@@ -144,7 +150,18 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
        {'m', 'm', 's', 't', 8, 0, 0, 0, 'T', 'P', 'F', '1', 0, 0, 0, 0});
   Spit(FDir / "cut.quorvel4p", {'m', 'm', 's', 't', 100, 0, 0, 0, 'T', 'P', 'F', '0'});
   Spit(FDir / "notes.txt", {'n', 'o', 'p', 'e'});
+  // At the slowest tempo a tick of a 1-tick quarter lasts 16.8 s: two days in 10000 ticks.
+  smf::TMidiFile endless;
+  endless.Format = 0;
+  endless.Division = smf::TDivision::PerQuarter(1);
+  endless.Tracks.push_back({{smf::TEvent::Tempo(0, 0xFFFFFF), smf::TEvent::Channel(0, 0x90, 60, 1),
+                             smf::TEvent::Channel(10000, 0x80, 60, 0)}});
+  smf::SaveMidiFile(Path("endless.mid"), endless);
+  // Nothing ever writes to the pipe: a tool that opens it to read would wait for ever.
+  ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
   const std::string ok = Path("ok.mid");
+  const std::string folder = FDir.string();
+  const std::string pipe = Path("pipe");
   const struct {
     std::vector<std::string> Args;
     int ExitCode;
@@ -154,17 +171,36 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
       {{ok, "--block-size", "0"}, kExitUsage, "--block-size must lie between"},
       {{ok, "--sample-rate", "fast"}, kExitUsage, "--sample-rate needs a number"},
       {{ok, "--bogus"}, kExitUsage, "unknown option --bogus"},
-      {{Path("missing.mid")}, kExitInput, Path("missing.mid") + ": cannot open the file"},
+      {{ok, Path("other.mid")}, kExitUsage, "unexpected argument \"" + Path("other.mid") + "\""},
+      {{ok, "--seed", "-1"}, kExitUsage, "--seed needs an unsigned 64-bit number, not \"-1\""},
+      {{ok, "--seed", "18446744073709551616"}, kExitUsage, "--seed needs an unsigned 64-bit"},
+      {{Path("missing.mid")},
+       kExitInput,
+       Path("missing.mid") + ": cannot open the file: No such file or directory"},
       {{Path("text.mid")}, kExitInput, "not a Standard MIDI File"},
+      {{folder}, kExitInput, folder + ": is a folder, not a MIDI file"},
+      {{pipe}, kExitInput, pipe + ": is a named pipe, not a MIDI file"},
+      {{"/dev/null"}, kExitInput, "/dev/null: is a device, not a MIDI file"},
+      {{Path("endless.mid")}, kExitInput, "longer than the 24 hours played"},
       {{ok, "--plugin", Path("notes.txt")}, kExitPlugin, "is not a VST plugin library"},
       {{ok, "--plugin", LibcPath()}, kExitPlugin, "no VSTPluginMain in"},
-      {{ok, "--preset", Path("missing.quorvel4p")}, kExitPreset, "no such preset file"},
+      {{ok, "--plugin", pipe}, kExitPlugin, pipe + ": is a named pipe, not a plugin library"},
+      {{ok, "--preset", Path("missing.quorvel4p")},
+       kExitPreset,
+       Path("missing.quorvel4p") + ": cannot open the file: No such file or directory"},
+      {{ok, "--preset", pipe}, kExitPreset, pipe + ": is a named pipe, not a preset"},
+      {{ok, "--preset", "/dev/null"}, kExitPreset, "/dev/null: is a device, not a preset"},
+      {{ok, "--chunk", folder}, kExitPreset, folder + ": is a folder, not a state chunk"},
       {{ok, "--preset", Path("notes.txt")}, kExitPreset, "not a Krelto preset"},
       {{ok, "--preset", Path("cut.quorvel4p")}, kExitPreset, "size field does not match"},
       {{ok, "--preset", Path("garbage.quorvel4p")},
        kExitPreset,
        "does not load: Error loading preset. Invalid stream format"},
-      {{ok, "--out", Path("no-such-folder/x.mid")}, kExitOutput, "cannot write the file"},
+      {{ok, "--out", Path("no-such-folder/x.mid")},
+       kExitOutput,
+       Path("no-such-folder/x.mid") + ": cannot write the file: No such file or directory"},
+      {{ok, "--out", folder}, kExitOutput, folder + ": is a folder, not a file"},
+      {{ok, "--out", "/dev/null"}, kExitOutput, "/dev/null: is a device, not a file"},
   };
   for (const auto& c : cases) {
     const TRun run = Render(c.Args);
@@ -175,6 +211,53 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
     EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
     EXPECT_EQ(run.Out, "") << what;
   }
+  EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// Every tool answers -h, --help and --version, and refuses what it does not know in one line.
+TEST_F(RenderCommandLineTest, EveryToolAnswersHelpAndVersionAndRefusesStrayArguments) {
+  const struct {
+    const char* Program;
+    const char* Name;
+    std::vector<std::string> Stray; // arguments the tool must refuse
+  } tools[] = {
+      {KRELTO_RENDER_PATH, "krelto-render", {"--frobnicate"}},
+      {KRELTO_DEMO_PATH, "krelto-demo", {"--frobnicate"}},
+      {KRELTO_DEMO_PATH, "krelto-demo", {"one", "two"}},
+      {KRELTO_DEMO_PATH, "krelto-demo", {}},
+      {KRELTO_INFO_PATH, "krelto-info", {"-x"}},
+      {KRELTO_INFO_PATH, "krelto-info", {KRELTO_PLUGIN_PATH, "extra"}},
+  };
+  for (const auto& tool : tools) {
+    const std::string name = tool.Name;
+    for (const char* option : {"-h", "--help", "--version"}) {
+      const TRun run = Run(tool.Program, {option});
+      EXPECT_EQ(run.ExitCode, kExitOk) << name << " " << option;
+      EXPECT_EQ(run.Err, "") << name << " " << option;
+      const std::string start =
+          std::string(option) == "--version" ? name + " 1." : "Usage: " + name;
+      EXPECT_EQ(run.Out.rfind(start, 0), 0u) << name << " " << option << ": " << run.Out;
+    }
+    const TRun stray = Run(tool.Program, tool.Stray);
+    EXPECT_EQ(stray.ExitCode, kExitUsage) << name;
+    EXPECT_EQ(stray.Err.rfind(name + ": ", 0), 0u) << stray.Err;
+    EXPECT_EQ(std::count(stray.Err.begin(), stray.Err.end(), '\n'), 1) << stray.Err;
+    std::vector<std::string> strayAndHelp = tool.Stray;
+    strayAndHelp.push_back("--help");
+    EXPECT_EQ(Run(tool.Program, strayAndHelp).ExitCode, kExitOk) << name;
+  }
+  // Help is help, wherever it stands; it never becomes a folder or an input.
+  EXPECT_EQ(Run(KRELTO_DEMO_PATH, {"demo", "--version"}).ExitCode, kExitOk);
+  EXPECT_FALSE(fs::exists(FDir / "--help"));
+  EXPECT_FALSE(fs::exists(FDir / "demo"));
+  // A folder that starts with a dash is still reachable.
+  EXPECT_EQ(Run(KRELTO_DEMO_PATH, {"--", "-demo"}).ExitCode, kExitOk);
+  EXPECT_TRUE(fs::is_regular_file(FDir / "-demo" / "demo-phrase.mid"));
+
+  const std::string help = Render({"--help"}).Out;
+  for (const char* documented :
+       {"--seed N", "KRELTO_SEED", "7 output written but notes were still on"})
+    EXPECT_NE(help.find(documented), std::string::npos) << documented;
 }
 
 // The worked chord through the executable and the plugin library: a preset with C-E-G at start
@@ -277,6 +360,145 @@ TEST_F(RenderCommandLineTest, DemoPlaysTheTriadsOfCMajorStrummed) {
       EXPECT_NEAR(played[i][n].first, static_cast<double>(n) * demo::kStrumStepMs, 1.0);
     }
   }
+}
+
+// Notes the plugin leaves on have their own exit code, quiet or not; the output is still written.
+// The scripted plugin sends note 60's note-on and note-off in the order given, due at the deltas
+// given: only the due order counts.
+TEST_F(RenderCommandLineTest, NotesLeftOnGiveTheirOwnExitCodeEvenWhenQuiet) {
+  smf::TMidiFile input;
+  input.Format = 0;
+  input.Tracks.push_back({{smf::TEvent::EndOfTrack(480)}});
+  smf::SaveMidiFile(Path("silence.mid"), input);
+  const struct {
+    const char* Script;
+    bool Quiet;
+    int ExitCode;
+  } cases[] = {{"on@10 off@2", true, kExitNotesLeftOn},
+               {"on@10 off@2", false, kExitNotesLeftOn},
+               {"off@10 on@2", true, kExitOk}};
+  for (const auto& c : cases) {
+    fs::remove(FDir / "left.mid");
+    std::vector<std::string> args = {Path("silence.mid"), "--plugin", KRELTO_SCRIPTED_PLUGIN_PATH,
+                                     "--out", Path("left.mid")};
+    if (c.Quiet)
+      args.push_back("-q");
+    const TRun run = Run(KRELTO_RENDER_PATH, args, "KRELTO_TEST_OUTPUT=" + Quote(c.Script) + " ");
+    const std::string what = std::string(c.Script) + (c.Quiet ? " -q" : "");
+    EXPECT_EQ(run.ExitCode, c.ExitCode) << what << ": " << run.Err;
+    const smf::TMidiFile output = smf::LoadMidiFile(Path("left.mid"));
+    EXPECT_EQ(output.Tracks.at(0).Events.size(), 3u) << what; // note-on, note-off, end
+    if (c.ExitCode == kExitOk) {
+      EXPECT_EQ(run.Err, "") << what;
+      continue;
+    }
+    EXPECT_EQ(run.Err, "krelto-render: 1 output note was still on when the transport stopped (" +
+                           Path("left.mid") + " was written)\n");
+    if (c.Quiet) {
+      EXPECT_EQ(run.Out, "");
+    } else {
+      EXPECT_NE(run.Out.find("warning: 1 output note was still on"), std::string::npos) << run.Out;
+    }
+  }
+}
+
+// The output replaces the old file only once it is complete: a write that fails half-way (here
+// the file size limit, as a full disk would) leaves the old file and no temporary file behind.
+TEST_F(RenderCommandLineTest, AFailedWriteKeepsTheOldOutputFile) {
+  smf::TMidiFile input;
+  input.Format = 0;
+  input.Tracks.emplace_back();
+  for (uint64_t i = 0; i < 1000; ++i) {
+    input.Tracks[0].Events.push_back(smf::TEvent::Channel(i * 48, 0x90, 60 + i % 24, 100));
+    input.Tracks[0].Events.push_back(smf::TEvent::Channel(i * 48 + 24, 0x80, 60 + i % 24, 0));
+  }
+  smf::SaveMidiFile(Path("long.mid"), input);
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  Spit(FDir / "kept.mid", old);
+  fs::permissions(FDir / "kept.mid", fs::perms(0640));
+
+  // SIGXFSZ ignored, so the write fails with its reason instead of killing the tool; the limit
+  // (in blocks of 512 or 1024 bytes, depending on the shell) leaves room for the error line only.
+  const TRun limited = Run(KRELTO_RENDER_PATH, {Path("long.mid"), "-q", "--out", Path("kept.mid")},
+                           "trap '' XFSZ; ulimit -f 2; ");
+  EXPECT_EQ(limited.ExitCode, kExitOutput) << limited.Err;
+  EXPECT_EQ(limited.Err,
+            "krelto-render: " + Path("kept.mid") + ": cannot write the file: File too large\n");
+  EXPECT_EQ(Slurp(FDir / "kept.mid"), "old");
+  for (const fs::directory_entry& entry : fs::directory_iterator(FDir))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+
+  const TRun written = Render({Path("long.mid"), "-q", "--out", Path("kept.mid")});
+  ASSERT_EQ(written.ExitCode, kExitOk) << written.Err;
+  EXPECT_EQ(smf::LoadMidiFile(Path("kept.mid")).Tracks.size(), 1u);
+  EXPECT_EQ(fs::status(FDir / "kept.mid").permissions(), fs::perms(0640));
+}
+
+// An input whose output needs a gap longer than one delta-time holds (at 960 ticks per quarter
+// of a microsecond, 0.3 s is 300 million ticks) is written and reads back in time.
+TEST_F(RenderCommandLineTest, OutputGapsBeyondADeltaTimeAreWritten) {
+  smf::TMidiFile input;
+  input.Format = 0;
+  input.Division = smf::TDivision::PerQuarter(96);
+  input.Tracks.push_back({{smf::TEvent::Tempo(0, 1), smf::TEvent::Channel(0, 0x90, 60, 100),
+                           smf::TEvent::Channel(30000000, 0x80, 60, 0)}});
+  smf::SaveMidiFile(Path("fast.mid"), input);
+  const TRun run = Render({Path("fast.mid"), "-q", "--out", Path("fast-out.mid")});
+  ASSERT_EQ(run.ExitCode, kExitOk) << run.Err;
+  const smf::TMidiFile output = smf::LoadMidiFile(Path("fast-out.mid"));
+  const smf::TTempoMap map(output);
+  std::vector<double> offs;
+  for (const smf::TEvent& e : output.Tracks.at(0).Events)
+    if (e.Kind == smf::TEventKind::Channel && (e.Status & 0xF0) == 0x80)
+      offs.push_back(map.Seconds(e.Tick));
+  ASSERT_FALSE(offs.empty());
+  EXPECT_GT(output.Tracks[0].Events.back().Tick, smf::kMaxVariableLength);
+  for (double off : offs)
+    EXPECT_NEAR(off, 0.3125, 1.0 / 44100);
+}
+
+// With the same seed, a preset's random spreads come out the same, whatever the block size; the
+// seed reaches the plugin through KRELTO_SEED, which may also be set by hand.
+TEST_F(RenderCommandLineTest, TheSameSeedRendersTheSameFileAtAnyBlockSize) {
+  const std::string preset = SavePreset("Random.quorvel4p", [](TVSTPlugin& m) {
+    {
+      auto edit = m.EditSetup();
+      TTriggerItem& c = m.Setup->Triggers[0];
+      c.ChordNotes.Clear();
+      c.ChordNotes.Append(0, 0);
+      c.ChordNotes.Append(4, 1);
+      c.ChordNotes.Append(7, 2);
+    }
+    for (const char* note : {"Note1", "Note2", "Note3"}) {
+      m.SetParameterByName(std::string(note) + " Start Random", 80);
+      m.SetParameterByName(std::string(note) + " End Random", 80);
+      m.SetParameterByName(std::string(note) + " Velocity Random", 60);
+    }
+  });
+  smf::TMidiFile input;
+  input.Format = 0;
+  input.Tracks.emplace_back();
+  for (uint64_t i = 0; i < 16; ++i) {
+    input.Tracks[0].Events.push_back(smf::TEvent::Channel(i * 240, 0x90, 60, 100));
+    input.Tracks[0].Events.push_back(smf::TEvent::Channel(i * 240 + 200, 0x80, 60, 0));
+  }
+  smf::SaveMidiFile(Path("phrase.mid"), input);
+  const auto render = [&](const std::string& name, const std::vector<std::string>& extra,
+                          const std::string& prelude = "") {
+    std::vector<std::string> args = {Path("phrase.mid"), "-q", "--preset", preset, "--out",
+                                     Path(name.c_str())};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const TRun run = Run(KRELTO_RENDER_PATH, args, prelude);
+    EXPECT_EQ(run.ExitCode, kExitOk) << name << ": " << run.Err;
+    return Slurp(FDir / name);
+  };
+  const std::string reference = render("a.mid", {"--seed", "42"});
+  ASSERT_FALSE(reference.empty());
+  EXPECT_EQ(render("b.mid", {"--seed", "42", "--block-size", "97"}), reference);
+  EXPECT_EQ(render("c.mid", {"--seed", "42", "--block-size", "4096"}), reference);
+  EXPECT_EQ(render("d.mid", {}, "KRELTO_SEED=42 "), reference);
+  // Another seed draws other spreads, so the files above agree because of the seed.
+  EXPECT_NE(render("e.mid", {"--seed", "43"}), reference);
 }
 
 TEST(RenderStateTest, ProgramAndBankChunksAreToldApart) {

@@ -208,6 +208,45 @@ TEST_F(RenderTest, NotesTheInputNeverReleasesEndWithTheInput) {
   EXPECT_EQ(result.Chords[0].Notes.size(), 4u);
 }
 
+// The note-offs a plugin owes are judged at the samples they are due, not in the order it sent
+// them: a note-off sent first but due later ends its note, one due before its note-on ends
+// nothing. The scripted plugin sends what each case lists (see fixtures/ScriptedPlugin.cpp).
+TEST_F(RenderTest, NotesLeftOnAreJudgedInTimeOrderNotSendingOrder) {
+  const TMidiFile input = FileWith(480, {TEvent::EndOfTrack(480)}, {}); // half a second
+  const struct {
+    const char* Script;
+    std::vector<std::pair<double, uint8_t>> Output; // sample, status
+    int64_t LeftOn;
+  } cases[] = {
+      {"on@10 off@2", {{2, kOff}, {10, kOn}}, 1},
+      {"off@10 on@2", {{2, kOn}, {10, kOff}}, 0},
+      // Deltas beyond their block: the next block's note-off is due before this one's note-on.
+      {"on@515 | off@0", {{512, kOff}, {515, kOn}}, 1},
+      {"on@600 | off@100", {{600, kOn}, {612, kOff}}, 0},
+  };
+  testhost::TPluginLibrary library(KRELTO_SCRIPTED_PLUGIN_PATH);
+  for (const auto& c : cases) {
+    setenv("KRELTO_TEST_OUTPUT", c.Script, 1);
+    TTestPlugin plugin(library);
+    unsetenv("KRELTO_TEST_OUTPUT");
+    TRenderOptions options;
+    options.MaxTailSeconds = 5;
+    const TRenderResult result = Render(plugin, input, options);
+    std::vector<std::pair<double, uint8_t>> output;
+    for (const TTimedMessage& m : result.Output)
+      output.push_back({m.SamplePos, m.Status});
+    EXPECT_EQ(output, c.Output) << c.Script;
+    EXPECT_EQ(result.StillSounding, c.LeftOn) << c.Script;
+    // The same count decides when the song ends: right after the input, or only when the
+    // longest tail a plugin is given has run out.
+    if (c.LeftOn > 0) {
+      EXPECT_GE(result.RenderedSeconds, 5.5) << c.Script;
+    } else {
+      EXPECT_LT(result.RenderedSeconds, 0.6) << c.Script;
+    }
+  }
+}
+
 TEST(RenderOutputTest, WrittenTicksStayWithinHalfAMillisecondOfTheirSample) {
   // An awkward input: 96 ticks per quarter, a very slow tempo, then a fast one off the grid.
   const TMidiFile input = FileWith(
