@@ -5,7 +5,7 @@
 //
 // Thread rules:
 // - audio thread only: OnProcessMidi, OnProcess32Replacing, the MIDI output helpers (MIDI_*),
-//   GetTimeInfo with filter kTimeForProcessing/kTimeForMidi.
+//   GetTimeInfo.
 // - editor thread only: editor open/idle/close and everything they call.
 // - any thread: SetParameterAutomated, SetParameterByName, RequestEditorUpdate, SampleRate reads,
 //   getParameter/setParameter (hosts call them from audio, GUI and worker threads alike).
@@ -51,7 +51,6 @@ class TVSTModule {
   static constexpr float kDefaultSampleRate = 44100.0f;
   // Enough for a dense block of chords; the list only grows when a block exceeds it.
   static constexpr size_t kInitialOutputCapacity = 4096;
-  static constexpr int32_t kTimeForMidi = 0;
   static constexpr int32_t kTimeForProcessing = 2;
 
   TVSTModule();
