@@ -14,7 +14,8 @@ void* CountedAllocate(std::size_t Size) {
 }
 } // namespace
 
-// Replacing the plain forms is enough: the array and nothrow forms call them.
+// The array form calls the plain one; the sanitizers' runtime serves the nothrow form itself,
+// so it is replaced too, to pair with our delete.
 void* operator new(std::size_t Size) {
   return CountedAllocate(Size);
 }
@@ -23,6 +24,10 @@ void operator delete(void* P) noexcept {
 }
 void operator delete(void* P, std::size_t) noexcept {
   std::free(P);
+}
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  ++GAllocations;
+  return std::malloc(Size == 0 ? 1 : Size);
 }
 
 namespace krelto::test {

@@ -25,6 +25,12 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+// The sanitizers' runtime serves the nothrow form itself; it must pair with our delete too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (GCounting)
+    ++GAllocations;
+  return std::malloc(size ? size : 1);
+}
 
 namespace {
 
