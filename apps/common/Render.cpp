@@ -116,7 +116,20 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
         [](double pos, const std::pair<int64_t, size_t>& t) { return pos < t.first; });
     if (it == triggers.begin())
       continue; // sent before any trigger of its channel: nothing played it
-    TTriggerChord& chord = chords[std::prev(it)->second];
+    // A chord plays each of its notes once: a note the latest chord already played belongs to an
+    // earlier one still strumming (a C and an E pressed 16 ms apart both play an E and a G).
+    auto owner = std::prev(it);
+    for (auto candidate = owner;; --candidate) {
+      const auto& notes = chords[candidate->second].Notes;
+      if (std::none_of(notes.begin(), notes.end(),
+                       [&m](const TPlayedNote& n) { return n.Note == m.Data1; })) {
+        owner = candidate;
+        break;
+      }
+      if (candidate == triggers.begin())
+        break;
+    }
+    TTriggerChord& chord = chords[owner->second];
     chord.Notes.push_back(
         {m.Data1, m.Data2, (m.SamplePos / sampleRate - chord.Seconds) * kMillisecondsPerSecond});
   }

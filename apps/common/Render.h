@@ -59,8 +59,9 @@ struct TPlayedNote {
 };
 
 // The input note-ons of one channel at one sample, and the output note-ons that followed on that
-// channel before its next input note-on: the chord they played. Notes struck together share one
-// entry, since nothing in the output tells which of them sent which note.
+// channel before its next input note-on: the chord they played (a note that chord already played
+// goes to the latest earlier one that has not). Notes struck together share one entry, since
+// nothing in the output tells which of them sent which note.
 struct TTriggerChord {
   uint64_t Tick = 0; // in the input file
   double Seconds = 0;

@@ -199,9 +199,8 @@ void TVSTPlugin::EndEverything() {
 }
 
 void TVSTPlugin::EndPassThroughNotes() {
-  FHeldNotes.SilencePassThrough([this](int32_t channel, int32_t outputNote) {
-    MIDI_NoteOff(channel, outputNote, 0, 0);
-  });
+  FHeldNotes.SilencePassThrough(
+      [this](int32_t channel, int32_t outputNote) { MIDI_NoteOff(channel, outputNote, 0, 0); });
 }
 
 // All Sound Off and All Notes Off reach the receiver; the chords the engine plays on that

@@ -166,6 +166,40 @@ TEST_F(RenderTest, BlockSizeChangesNoEventTime) {
   }
 }
 
+// C and E pressed 16 ms apart, each strumming its triad over 40 ms: E and G come from both, and
+// each line of the summary lists its own chord once, with nothing left on.
+TEST_F(RenderTest, StrumsPressedApartEachListTheirOwnNotes) {
+  const TMidiFile input =
+      FileWith(1000, {TEvent::Tempo(0, 1000000)}, // a tick is 1 ms
+               {TEvent::Channel(0, kOn, 60, 100), TEvent::Channel(16, kOn, 64, 100),
+                TEvent::Channel(1000, kOff, 60, 0), TEvent::Channel(1000, kOff, 64, 0)});
+  for (int32_t block : {512, 1024, 2048}) {
+    auto plugin = MakePlugin([](TVSTPlugin& m) {
+      MajorTriad({0, 20, 40})(m);
+      auto edit = m.EditSetup();
+      TTriggerItem& e = m.Setup->Triggers[4];
+      e.RootNote = 4;
+      e.ChordNotes.Clear();
+      for (int32_t i = 0; i < 3; ++i)
+        e.ChordNotes.Append(std::array{4, 7, 11}[static_cast<size_t>(i)], i);
+    });
+    TRenderOptions options;
+    options.BlockSize = block;
+    const TRenderResult result = Render(*plugin, input, options);
+    EXPECT_EQ(result.StillSounding, 0) << block;
+    ASSERT_EQ(result.Chords.size(), 2u) << block;
+    const std::vector<std::vector<int>> expected = {{60, 64, 67}, {64, 67, 71}};
+    for (size_t c = 0; c < 2; ++c) {
+      std::vector<int> notes;
+      for (const TPlayedNote& n : result.Chords[c].Notes) {
+        notes.push_back(n.Note);
+        EXPECT_NEAR(n.DelayMs, 20.0 * static_cast<double>(notes.size() - 1), 0.05) << block;
+      }
+      EXPECT_EQ(notes, expected[c]) << block;
+    }
+  }
+}
+
 TEST_F(RenderTest, KeepsPlayingUntilTheLastEndDelayHasRunOut) {
   auto plugin = MakePlugin(MajorTriad({0, 0, 0}, {1000, 500, 250}));
   const TMidiFile input =

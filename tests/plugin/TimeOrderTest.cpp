@@ -59,7 +59,9 @@ TPerformance RandomPerformance(uint32_t seed) {
   for (int i = 0; i < 140; ++i) {
     const int64_t at = pick(0, lastPress);
     const int64_t kind = pick(0, 9);
-    const int64_t length = kind < 3 ? pick(0, 600) : kind < 7 ? pick(600, 20000) : pick(20000, 60000);
+    const int64_t length = kind < 3   ? pick(0, 600)
+                           : kind < 7 ? pick(600, 20000)
+                                      : pick(20000, 60000);
     const int key = keys[pick(0, 6)];
     const int channel = static_cast<int>(pick(0, 1));
     p.Midi.push_back({at, NoteOn(channel, key, static_cast<int>(pick(1, 127)))});
@@ -174,8 +176,10 @@ TEST(TimeOrder, PanicEndsTheChordsOfItsChannel) {
     StrummedTriads(f);
     TPerformance p;
     p.Length = kBoundary;
-    p.Midi = {{0, NoteOn(0, 60, 100)},     {0, NoteOn(1, 67, 100)},
-              {Ms(25), CC(0, number, 0)},  {Ms(300), NoteOff(0, 60)},
+    p.Midi = {{0, NoteOn(0, 60, 100)},
+              {0, NoteOn(1, 67, 100)},
+              {Ms(25), CC(0, number, 0)},
+              {Ms(300), NoteOff(0, 60)},
               {Ms(300), NoteOff(1, 67)}};
     const auto out = Render(f, p, 512);
     EXPECT_EQ(ReceiverFaults(out), "") << number;
@@ -185,9 +189,11 @@ TEST(TimeOrder, PanicEndsTheChordsOfItsChannel) {
     for (const TTimedOutput& e : out)
       if ((e.Status & 15) == 0)
         channel0.push_back(e);
-    const std::vector<TTimedOutput> expected = {
-        {0, 0x90, 60, 100},          {Ms(20), 0x90, 64, 100}, {Ms(25), 0x80, 60, 100},
-        {Ms(25), 0x80, 64, 100},     {Ms(25), 0xB0, static_cast<uint8_t>(number), 0}};
+    const std::vector<TTimedOutput> expected = {{0, 0x90, 60, 100},
+                                                {Ms(20), 0x90, 64, 100},
+                                                {Ms(25), 0x80, 60, 100},
+                                                {Ms(25), 0x80, 64, 100},
+                                                {Ms(25), 0xB0, static_cast<uint8_t>(number), 0}};
     EXPECT_EQ(channel0, expected) << number;
     EXPECT_EQ(std::count_if(out.begin(), out.end(),
                             [](const TTimedOutput& e) { return e.Status == 0x91; }),

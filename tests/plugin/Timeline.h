@@ -36,8 +36,8 @@ struct TTimedOutput {
 };
 
 inline std::string Describe(const TTimedOutput& e) {
-  return std::to_string(e.Time) + ": " + std::to_string(e.Status) + " " +
-         std::to_string(e.Data1) + " " + std::to_string(e.Data2);
+  return std::to_string(e.Time) + ": " + std::to_string(e.Status) + " " + std::to_string(e.Data1) +
+         " " + std::to_string(e.Data2);
 }
 
 // Empty when both are the same; otherwise where they first part.
@@ -112,7 +112,8 @@ inline std::string ReceiverFaults(const std::vector<TTimedOutput>& out) {
     if (on && sounding[e.Data1]++ > 0)
       faults += "note " + std::to_string(e.Data1) + " doubled at " + std::to_string(e.Time) + "; ";
     if (off && sounding[e.Data1]-- == 0) {
-      faults += "orphan note-off " + std::to_string(e.Data1) + " at " + std::to_string(e.Time) + "; ";
+      faults +=
+          "orphan note-off " + std::to_string(e.Data1) + " at " + std::to_string(e.Time) + "; ";
       sounding[e.Data1] = 0;
     }
   }
