@@ -22,6 +22,7 @@
 namespace krelto::render {
 
 inline constexpr double kDefaultSampleRate = 44100;
+inline constexpr int32_t kMinBlockSize = 1;
 inline constexpr int32_t kDefaultBlockSize = 512;
 inline constexpr int32_t kMaxBlockSize = 65536;
 // End delays reach 1000 ms, and relative timing adds them up along a chord; this is far beyond

@@ -1,6 +1,7 @@
 #include "RenderCommandLine.h"
 
 #include "Render.h"
+#include "model/QvlMidi.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -18,9 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t kFrameHeaderSize = 8;
 constexpr size_t kBankSizeField = 4;
-constexpr int32_t kMinBlockSize = 1;
-constexpr int32_t kMinLowestOctave = -2;
-constexpr int32_t kMaxLowestOctave = 0;
 constexpr const char* kPluginFileName = "Krelto.so";
 
 bool HasFrameTag(std::span<const uint8_t> bytes) {
@@ -122,7 +120,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (!(line.SampleRate >= kMinSampleRate && line.SampleRate <= kMaxSampleRate))
     throw TUsageError("--sample-rate must lie between 8000 and 384000");
   if (line.BlockSize < kMinBlockSize || line.BlockSize > kMaxBlockSize)
-    throw TUsageError("--block-size must lie between 1 and 65536");
+    throw TUsageError("--block-size must lie between " + std::to_string(kMinBlockSize) + " and " +
+                      std::to_string(kMaxBlockSize));
   if (line.LowestOctave &&
       (*line.LowestOctave < kMinLowestOctave || *line.LowestOctave > kMaxLowestOctave))
     throw TUsageError("--lowest-octave must be 0, -1 or -2");

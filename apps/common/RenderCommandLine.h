@@ -3,6 +3,7 @@
 // them, and where the plugin library is looked for.
 //
 // Thread rules: any thread but the audio thread.
+#include "Render.h"
 #include "ToolCommandLine.h"
 
 #include <cstdint>
@@ -36,8 +37,8 @@ struct TCommandLine {
   std::string ChunkPath;
   std::string PluginPath;
   std::string ExecutablePath;
-  double SampleRate = 44100;
-  int32_t BlockSize = 512;
+  double SampleRate = kDefaultSampleRate;
+  int32_t BlockSize = kDefaultBlockSize;
   std::optional<int32_t> LowestOctave;
   std::optional<uint64_t> Seed;
   bool Quiet = false;

@@ -2,6 +2,7 @@
 
 #include "TempoMap.h"
 #include "model/QvlMidi.h"
+#include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "editor/EditorFactory.h"
 
-#include "plugin/QvlRegistry.h"
+#include "plugin/QvlSkins.h"
 #include "ui/MessageBox.h"
 #include "ui/Styles.h"
 #include "ui/X11Window.h"

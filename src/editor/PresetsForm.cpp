@@ -5,6 +5,7 @@
 #include "controls/QvlImages.h"
 #include "controls/QvlSpTBXSpeedButton.h"
 #include "editor/QvlShell.h"
+#include "plugin/QvlDataFolders.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"
 #include "ui/MessageBox.h"
@@ -14,7 +15,6 @@
 namespace krelto {
 
 namespace {
-constexpr const char* kPresetExtension = ".quorvel4p";
 constexpr int kPanelMargin = 1;
 constexpr double kPanelRadius = 5;
 constexpr int kPanelBorderWidth = 2;

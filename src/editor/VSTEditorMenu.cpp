@@ -13,7 +13,7 @@
 #include "model/QvlMidi.h"
 #include "plugin/QvlChunk.h"
 #include "plugin/QvlMessages.h"
-#include "plugin/QvlRegistry.h"
+#include "plugin/QvlSkins.h"
 #include "plugin/VSTPluginBaseDM.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"
@@ -26,7 +26,6 @@ namespace krelto {
 
 namespace {
 
-constexpr const char* kPresetExtension = ".quorvel4p";
 constexpr int kButtonTop = 8;
 constexpr int kButtonHeight = 26;
 constexpr int kMenuButtonLeft = 6;
@@ -442,7 +441,7 @@ void TfrmVSTEditorMenu::SavePresetAs() {
                 }
                 return;
               }
-              const std::string path = module.PresetsFolder + cleaned + kPresetExtension;
+              const std::string path = module.PresetFileName(cleaned);
               if (!IsExistingFile(path)) {
                 WritePresetFile(cleaned, path);
                 return;

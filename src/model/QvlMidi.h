@@ -19,6 +19,9 @@ inline constexpr int32_t kNotesPerOctave = 12;
 inline constexpr int32_t kMidiNoteCount = 128;
 inline constexpr int32_t kMinMidiNote = 0;
 inline constexpr int32_t kMaxMidiNote = kMidiNoteCount - 1;
+// The octave numbers the settings allow for note 0.
+inline constexpr int32_t kMinLowestOctave = -2;
+inline constexpr int32_t kMaxLowestOctave = 0;
 
 inline constexpr std::array<std::string_view, kNotesPerOctave> kNoteNames = {
     "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
@@ -26,20 +29,20 @@ inline constexpr std::array<std::string_view, kNotesPerOctave> kNoteNames = {
 // 0 until the settings are loaded, so that displayed octaves equal raw octaves until then.
 extern std::atomic<int8_t> MidiLowestOctave;
 int8_t GetMidiLowestOctave() noexcept;
-void SetMidiLowestOctave(int8_t Value) noexcept;
+void SetMidiLowestOctave(int8_t value) noexcept;
 
-// Note mod 12 with the sign of Note (truncating), 0..11 for MIDI notes.
-constexpr int32_t NoteInOctave(int32_t Note) noexcept {
-  return Note % kNotesPerOctave;
+// The note mod 12, keeping its sign (truncating): 0..11 for MIDI notes.
+constexpr int32_t NoteInOctave(int32_t note) noexcept {
+  return note % kNotesPerOctave;
 }
 
 // Negative notes are named by their musical pitch class (-1 is "B"), never outside the table.
-std::string_view NoteName(int32_t Note) noexcept;
+std::string_view NoteName(int32_t note) noexcept;
 
-// Raw: Note / 12 (truncating). Otherwise shifted by MidiLowestOctave.
-int32_t NoteOctave(int32_t Note, bool Raw) noexcept;
+// With raw, note / 12 (truncating); otherwise shifted by MidiLowestOctave.
+int32_t NoteOctave(int32_t note, bool raw) noexcept;
 
 // NoteName followed by the displayed octave, negatives with U+2212: "C3", "C\u22122".
-std::string NoteText(int32_t Note);
+std::string NoteText(int32_t note);
 
 } // namespace krelto

@@ -1,6 +1,7 @@
 #include "plugin/VSTPluginBaseDM.h"
 
 #include "model/QvlMidi.h"
+#include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
 
 #include <cmath>

@@ -1,15 +1,11 @@
 // Presets and host chunks: one byte format for both (see QvlPresetStream.h and QvlChunk.h).
 #include "Units/QvlFiles.h"
 #include "plugin/QvlChunk.h"
+#include "plugin/QvlDataFolders.h"
 #include "plugin/QvlPresetStream.h"
 #include "plugin/VSTPluginBaseDM.h"
 
 namespace krelto {
-
-namespace {
-const char* const kPresetExtension = ".quorvel4p";
-const char* const kInitPresetName = "init";
-} // namespace
 
 std::string TVSTPluginBase::PresetFileName(const std::string& name) const {
   // Names come from streams and users: cleaned, they can only ever name a file in the folder.

@@ -8,6 +8,7 @@
 #include "editor/EditorFactory.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
+#include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"

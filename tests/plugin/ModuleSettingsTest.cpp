@@ -1,7 +1,7 @@
 // The module's two user settings: read once at creation, saved at once when changed.
 #include "PluginFixture.h"
 #include "model/QvlMidi.h"
-#include "plugin/QvlRegistry.h"
+#include "plugin/QvlSkins.h"
 
 #include <fstream>
 #include <sstream>

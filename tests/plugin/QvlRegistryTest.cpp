@@ -1,20 +1,12 @@
-// Settings file, data folders and skins. Every test works below a fresh temporary folder, with
-// HOME and the XDG variables pointed into it, so the user's real files are never read or written.
+// The settings file: what reading makes of any content, and what writing keeps and changes.
 #include "plugin/QvlRegistry.h"
 #include "NamedPipe.h"
-#include "Units/QvlFiles.h"
-#include "host/TestHost.h"
-#include "plugin/Plugin.h"
+#include "TempHome.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -24,57 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 4> kFolderVariables = {"KRELTO_DATA_ROOT", "HOME",
-                                                         "XDG_DOCUMENTS_DIR", "XDG_CONFIG_HOME"};
-
-class RegistryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (size_t i = 0; i < kFolderVariables.size(); ++i) {
-      const char* value = std::getenv(kFolderVariables[i]);
-      FSaved[i] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(kFolderVariables[i]);
-    }
-    std::string pattern = PathToUtf8(fs::temp_directory_path() / "krelto-registry-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Root = pattern;
-    Home = Root + "/home";
-    fs::create_directories(Home);
-    setenv("HOME", Home.c_str(), 1);
-  }
-  void TearDown() override {
-    for (size_t i = 0; i < kFolderVariables.size(); ++i) {
-      if (FSaved[i])
-        setenv(kFolderVariables[i], FSaved[i]->c_str(), 1);
-      else
-        unsetenv(kFolderVariables[i]);
-    }
-    std::error_code ec;
-    fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(Root, ec);
-  }
-
-  void Write(const std::string& Path, const std::string& Content) const {
-    fs::create_directories(fs::path(Path).parent_path());
-    std::ofstream(Path, std::ios::binary) << Content;
-  }
-  static std::string Read(const std::string& Path) {
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-  // Files the folder holds besides Settings.ini: leftovers of an interrupted write would show here.
-  size_t EntryCount(const std::string& Folder) const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(Folder), {}));
-  }
-
-  std::string Root;
-  std::string Home;
-
- private:
-  std::array<std::optional<std::string>, kFolderVariables.size()> FSaved;
-};
+class RegistryTest : public testing::TTempHomeTest {};
 
 // ---- Reading settings -------------------------------------------------------------------------
 
@@ -219,19 +161,6 @@ TEST_F(RegistryTest, SaveKeepsEverythingElseInPlace) {
             "\xEF\xBB\xBF[Other]\r\nA=1\r\n\r\n[Config]\r\nStyle=1\r\nLowestOctave=0\r\n");
 }
 
-TEST_F(RegistryTest, IniFileRejectsWhatWouldNotReadBack) {
-  TQvlIniFile ini(Root + "/x.ini");
-  EXPECT_THROW(ini.WriteString("Con]fig", "Key", "v"), std::invalid_argument);
-  EXPECT_THROW(ini.WriteString("Config", "Ke=y", "v"), std::invalid_argument);
-  EXPECT_THROW(ini.WriteString("Config", "", "v"), std::invalid_argument);
-  EXPECT_THROW(ini.WriteString("Config", ";Key", "v"), std::invalid_argument);
-  EXPECT_THROW(ini.WriteString("Config", "Key", "two\nlines"), std::invalid_argument);
-  ini.WriteString("Config", "Key", " a=b ");
-  EXPECT_EQ(ini.ReadString("Config", "key", "none"), "a=b");
-  EXPECT_EQ(ini.ReadString("Config", "Other", "none"), "none");
-  EXPECT_FALSE(fs::exists(Root + "/x.ini"));
-}
-
 TEST_F(RegistryTest, WriteFailuresNameTheFileAndLeaveNoTrace) {
   // A file where a folder of the path should be: no user can create the folder.
   Write(Root + "/blocked", "x");
@@ -270,174 +199,6 @@ TEST_F(RegistryTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
   fs::permissions(folder, fs::perms::owner_all);
   EXPECT_EQ(Read(file), "[Config]\nStyle=1\n");
   EXPECT_EQ(EntryCount(folder), 1u);
-}
-
-// ---- Data folders -----------------------------------------------------------------------------
-
-TEST_F(RegistryTest, DataRootDecidesEverything) {
-  setenv("KRELTO_DATA_ROOT", (Root + "/root/").c_str(), 1);
-  setenv("XDG_DOCUMENTS_DIR", (Root + "/xdg").c_str(), 1);
-  const std::string data = DataFolder("Krelto");
-  EXPECT_EQ(DocumentsFolder(), Root + "/root");
-  EXPECT_EQ(data, Root + "/root/Quorvel4/Krelto/");
-  EXPECT_EQ(PresetsFolder(data), Root + "/root/Quorvel4/Krelto/Presets/");
-  EXPECT_EQ(SettingsFileName(data), Root + "/root/Quorvel4/Krelto/Settings.ini");
-}
-
-TEST_F(RegistryTest, DocumentsFolderFollowsTheXdgSettings) {
-  struct Case {
-    const char* Name;
-    const char* Environment; // XDG_DOCUMENTS_DIR, or nullptr
-    const char* UserDirs;    // ~/.config/user-dirs.dirs, or nullptr
-    std::string Expected;    // below Home
-  };
-  const Case cases[] = {
-      {"nothing set", nullptr, nullptr, "/Documents"},
-      {"environment, absolute", "@/Papers/", nullptr, "/Papers"},
-      {"environment, $HOME", "$HOME/Papers", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"", "/Papers"},
-      {"environment is the home folder", "@", "XDG_DOCUMENTS_DIR=\"$HOME/Other\"", "/Other"},
-      {"environment is relative", "Papers", nullptr, "/Documents"},
-      {"user-dirs", nullptr,
-       "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
-       "/Dokumente"},
-      {"user-dirs, last line wins, escapes", nullptr,
-       "XDG_DOCUMENTS_DIR=\"$HOME/First\"\n  XDG_DOCUMENTS_DIR = \"$HOME/My \\\"Docs\\\"\"\n",
-       "/My \"Docs\""},
-      {"user-dirs, absolute", nullptr, "XDG_DOCUMENTS_DIR=\"@/Abs\"\n", "/Abs"},
-      {"user-dirs, home itself", nullptr, "XDG_DOCUMENTS_DIR=\"$HOME/\"\n", "/Documents"},
-      {"user-dirs, relative", nullptr, "XDG_DOCUMENTS_DIR=\"Docs\"\n", "/Documents"},
-      {"user-dirs, commented or unquoted", nullptr,
-       "#XDG_DOCUMENTS_DIR=\"$HOME/A\"\nXDG_DOCUMENTS_DIR=$HOME/B\nXDG_DOCUMENTS_DIRS=\"$HOME/"
-       "C\"\n",
-       "/Documents"},
-  };
-  // "@" stands for the home folder's absolute path.
-  const auto expand = [&](std::string text) {
-    for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@'))
-      text.replace(at, 1, Home);
-    return text;
-  };
-  const std::string userDirs = Home + "/.config/user-dirs.dirs";
-  for (const Case& c : cases) {
-    fs::remove(userDirs);
-    unsetenv("XDG_DOCUMENTS_DIR");
-    if (c.Environment)
-      setenv("XDG_DOCUMENTS_DIR", expand(c.Environment).c_str(), 1);
-    if (c.UserDirs)
-      Write(userDirs, expand(c.UserDirs));
-    EXPECT_EQ(DocumentsFolder(), Home + c.Expected) << c.Name;
-  }
-}
-
-TEST_F(RegistryTest, UserDirsComeFromXdgConfigHome) {
-  Write(Home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Default\"\n");
-  Write(Root + "/cfg/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Moved\"\n");
-  setenv("XDG_CONFIG_HOME", (Root + "/cfg").c_str(), 1);
-  EXPECT_EQ(DocumentsFolder(), Home + "/Moved");
-  // A relative XDG_CONFIG_HOME is invalid and ignored.
-  setenv("XDG_CONFIG_HOME", "cfg", 1);
-  EXPECT_EQ(DocumentsFolder(), Home + "/Default");
-}
-
-TEST_F(RegistryTest, WithoutAnyHomeTheDataFolderHangsOffTheRoot) {
-  unsetenv("HOME");
-  EXPECT_EQ(DocumentsFolder(), "");
-  EXPECT_EQ(DataFolder("Krelto"), "/Quorvel4/Krelto/");
-  // "$HOME" cannot be expanded without a home, so such a value is no answer either.
-  setenv("XDG_DOCUMENTS_DIR", "$HOME/Docs", 1);
-  EXPECT_EQ(DocumentsFolder(), "");
-}
-
-// Every plugin instance reads user-dirs.dirs while the host creates it, so whatever stands there
-// must neither stall the creation nor be half-read.
-TEST_F(RegistryTest, UserDirsCountOnlyAsASmallRegularFile) {
-  constexpr size_t kLimit = 64 * 1024;
-  const std::string userDirs = Home + "/.config/user-dirs.dirs";
-  const std::string line = "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
-  // A comment that brings the file to Size bytes, followed by the line.
-  const auto padded = [&](size_t Size) {
-    return "#" + std::string(Size - line.size() - 2, '-') + "\n" + line;
-  };
-  enum class TEntry { File, Folder, Pipe };
-  struct Case {
-    const char* Name;
-    TEntry Entry;
-    std::string Content;
-    const char* Expected; // below Home
-  };
-  const Case cases[] = {
-      {"regular file", TEntry::File, line, "/Papers"},
-      {"at the size limit", TEntry::File, padded(kLimit), "/Papers"},
-      {"one byte over the limit", TEntry::File, padded(kLimit + 1), "/Documents"},
-      {"folder", TEntry::Folder, "", "/Documents"},
-      {"named pipe", TEntry::Pipe, "", "/Documents"},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(userDirs);
-    std::string documents;
-    if (c.Entry == TEntry::Pipe) {
-      testing::TNamedPipe pipe(userDirs);
-      documents = pipe.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", DocumentsFolder);
-    } else {
-      if (c.Entry == TEntry::Folder)
-        fs::create_directories(userDirs);
-      else
-        Write(userDirs, c.Content);
-      documents = DocumentsFolder();
-    }
-    EXPECT_EQ(documents, Home + c.Expected) << c.Name;
-  }
-}
-
-TEST_F(RegistryTest, PluginCreationNeverWaitsOnANamedPipe) {
-  testing::TNamedPipe userDirs(Home + "/.config/user-dirs.dirs");
-  testing::TNamedPipe settings(Home + "/Documents/Quorvel4/Krelto/Settings.ini");
-  struct TCreated {
-    std::string DataFolder;
-    int32_t Style;
-  };
-  const auto create = [] {
-    testhost::TTestPlugin plugin(&CreatePluginEffect);
-    const auto* module = dynamic_cast<TVSTPluginBase*>(TVSTModule::FromEffect(plugin.Effect()));
-    return module ? TCreated{module->DataFolder, module->Style} : TCreated{};
-  };
-  const TCreated created = userDirs.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", [&] {
-    return settings.RunBeside("[Config]\nStyle=3\n", create);
-  });
-  EXPECT_EQ(created.DataFolder, Home + "/Documents/Quorvel4/Krelto/");
-  EXPECT_EQ(created.Style, kDefaultStyle);
-}
-
-// ---- Skins ------------------------------------------------------------------------------------
-
-TEST(Skins, StyleNamesAndCaptions) {
-  struct Case {
-    int32_t Style;
-    const char* Name;
-    const char* Caption;
-  };
-  const Case cases[] = {
-      {0, "Carbon", "Carbon"},
-      {1, "Amakrits", "Dark"},
-      {2, "Light", "Light"},
-      {3, "Luna", "Luna"},
-      {4, "Smokey Quartz Kamri", "Smokey"},
-      {5, "Carbon", "Carbon"},
-      {-1, "Carbon", "Carbon"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(StyleName(c.Style), c.Name) << c.Style;
-    EXPECT_EQ(StyleCaption(c.Style), c.Caption) << c.Style;
-  }
-}
-
-TEST(Skins, SelectedStyleNameIsSharedByTheProcess) {
-  const std::string before = SelectedStyleName();
-  SetSelectedStyleName(std::string(StyleName(4)));
-  EXPECT_EQ(SelectedStyleName(), "Smokey Quartz Kamri");
-  SetSelectedStyleName(before);
-  EXPECT_EQ(SelectedStyleName(), before);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Where the maker's plugins keep their files: one data folder per product below the user's
+// documents folder, holding the settings file and the preset library.
+//
+// Thread rules: any thread but the audio thread (they read the environment and the file system
+// and allocate).
+#include <string>
+#include <string_view>
+
+namespace krelto {
+
+inline constexpr const char* kDataRootVariable = "KRELTO_DATA_ROOT";
+inline constexpr std::string_view kMakerFolderName = "Quorvel4";
+inline constexpr std::string_view kPresetsFolderName = "Presets";
+inline constexpr std::string_view kSettingsFileName = "Settings.ini";
+// Preset files: PresetsFolder + name + kPresetExtension. The init preset is the one the user
+// saved under kInitPresetName.
+inline constexpr char kPresetExtension[] = ".quorvel4p";
+inline constexpr char kInitPresetName[] = "init";
+
+// Where the user's documents live, without a trailing separator. The first of these that gives
+// an answer:
+// 1. KRELTO_DATA_ROOT, so tests and power users can move everything;
+// 2. XDG_DOCUMENTS_DIR from the environment;
+// 3. the XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs),
+//    read only when it is a regular file of at most 64 KiB (anything else there, a named pipe
+//    included, is passed over without waiting);
+// 4. $HOME/Documents (on Windows: the Documents known folder).
+// An XDG value must be absolute after "$HOME" is expanded; one that names the home folder itself
+// means "no documents folder" to the XDG tools, and is skipped. Empty when nothing answers, which
+// makes the data folder relative to the root.
+std::string DocumentsFolder();
+// DocumentsFolder() + "/Quorvel4/" + productName + "/" (with the platform's separator).
+std::string DataFolder(std::string_view productName);
+// Both take the result of DataFolder.
+std::string PresetsFolder(std::string_view dataFolder);
+std::string SettingsFileName(std::string_view dataFolder);
+
+} // namespace krelto
