@@ -1,5 +1,6 @@
 #include "DemoPhrase.h"
 
+#include "Units/QvlMidiStatus.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
 
@@ -12,8 +13,6 @@ namespace krelto::demo {
 namespace {
 
 constexpr uint16_t kTicksPerQuarter = 480;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kNoteOff = 0x80;
 constexpr double kMicrosecondsPerMinute = 60e6;
 // Notes are held for this share of their length, so repeated chords are heard apart.
 constexpr double kLegato = 0.9;
@@ -52,8 +51,8 @@ smf::TMidiFile DemoPhrase() {
   for (const TPhraseNote& n : kPhrase) {
     const uint64_t on = uint64_t(n.Beat) * kTicksPerQuarter;
     const auto off = on + static_cast<uint64_t>(n.Length * kTicksPerQuarter * kLegato);
-    notes.push_back(smf::TEvent::Channel(on, kNoteOn, n.Note, n.Velocity));
-    notes.push_back(smf::TEvent::Channel(off, kNoteOff, n.Note, 0));
+    notes.push_back(smf::TEvent::Channel(on, kMidiNoteOn, n.Note, n.Velocity));
+    notes.push_back(smf::TEvent::Channel(off, kMidiNoteOff, n.Note, 0));
   }
   std::stable_sort(notes.begin(), notes.end(),
                    [](const smf::TEvent& a, const smf::TEvent& b) { return a.Tick < b.Tick; });

@@ -1,5 +1,8 @@
 #include "Render.h"
 
+#include "Units/QvlMidiStatus.h"
+#include "model/QvlMidi.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -15,12 +18,6 @@ using smf::TTempoMap;
 
 namespace {
 
-constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kKindMask = 0xF0;
-constexpr uint8_t kChannelMask = 0x0F;
-constexpr int32_t kChannelCount = 16;
-constexpr int32_t kNoteCount = 128;
 constexpr double kMillisecondsPerSecond = 1000;
 
 struct TInputMessage {
@@ -30,10 +27,10 @@ struct TInputMessage {
 };
 
 bool IsNoteOn(uint8_t status, uint8_t velocity) {
-  return (status & kKindMask) == kNoteOn && velocity > 0;
+  return MidiKind(status) == kMidiNoteOn && velocity > 0;
 }
 bool IsNoteOff(uint8_t status, uint8_t velocity) {
-  return (status & kKindMask) == kNoteOff || ((status & kKindMask) == kNoteOn && velocity == 0);
+  return MidiKind(status) == kMidiNoteOff || (MidiKind(status) == kMidiNoteOn && velocity == 0);
 }
 
 // Counts the notes that are on, per channel and note; a note-off of a note that is not on is
@@ -41,7 +38,7 @@ bool IsNoteOff(uint8_t status, uint8_t velocity) {
 class TNoteCounter {
  public:
   void Apply(uint8_t status, uint8_t note, uint8_t velocity) {
-    int32_t& count = FCounts[status & kChannelMask][note & (kNoteCount - 1)];
+    int32_t& count = FCounts[MidiChannel(status)][MidiData(note)];
     if (IsNoteOn(status, velocity)) {
       ++count;
       ++FTotal;
@@ -54,7 +51,7 @@ class TNoteCounter {
   int32_t Count(int32_t channel, int32_t note) const { return FCounts[channel][note]; }
 
  private:
-  std::array<std::array<int32_t, kNoteCount>, kChannelCount> FCounts{};
+  std::array<std::array<int32_t, kMidiNoteCount>, kMidiChannelCount> FCounts{};
   int64_t FTotal = 0;
 };
 
@@ -90,11 +87,11 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
                                            const std::vector<TTimedMessage>& output,
                                            double sampleRate) {
   std::vector<TTriggerChord> chords;
-  std::array<std::vector<std::pair<int64_t, size_t>>, kChannelCount> byChannel;
+  std::array<std::vector<std::pair<int64_t, size_t>>, kMidiChannelCount> byChannel;
   for (const TInputMessage& m : input) {
     if (!IsNoteOn(m.Status, m.Data2))
       continue;
-    auto& triggers = byChannel[m.Status & kChannelMask];
+    auto& triggers = byChannel[MidiChannel(m.Status)];
     if (!triggers.empty() && triggers.back().first == m.Sample) {
       chords[triggers.back().second].TriggerNotes.push_back(m.Data1);
       continue;
@@ -102,7 +99,7 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
     triggers.push_back({m.Sample, chords.size()});
     chords.push_back({m.Tick,
                       static_cast<double>(m.Sample) / sampleRate,
-                      static_cast<uint8_t>(m.Status & kChannelMask),
+                      static_cast<uint8_t>(MidiChannel(m.Status)),
                       {m.Data1},
                       m.Data2,
                       {}});
@@ -110,7 +107,7 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
   for (const TTimedMessage& m : output) {
     if (!IsNoteOn(m.Status, m.Data2))
       continue;
-    const auto& triggers = byChannel[m.Status & kChannelMask];
+    const auto& triggers = byChannel[MidiChannel(m.Status)];
     auto it = std::upper_bound(
         triggers.begin(), triggers.end(), m.SamplePos,
         [](double pos, const std::pair<int64_t, size_t>& t) { return pos < t.first; });
@@ -156,11 +153,11 @@ TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
     if (IsNoteOn(m.Status, m.Data2))
       ++result.NotesIn;
   }
-  for (int32_t channel = 0; channel < kChannelCount; ++channel)
-    for (int32_t note = 0; note < kNoteCount; ++note)
+  for (int32_t channel = 0; channel < kMidiChannelCount; ++channel)
+    for (int32_t note = 0; note < kMidiNoteCount; ++note)
       for (int32_t i = 0; i < held.Count(channel, note); ++i) {
-        messages.push_back({endSample, endTick, static_cast<uint8_t>(kNoteOff | channel),
-                            static_cast<uint8_t>(note), 0});
+        messages.push_back(
+            {endSample, endTick, MidiStatus(kMidiNoteOff, channel), static_cast<uint8_t>(note), 0});
         ++result.ReleasedAtEnd;
       }
 

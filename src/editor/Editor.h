@@ -48,8 +48,8 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   void UpdateHeading() override { TfrmVSTEditorMenu::UpdateHeading(); }
   void FocusControlUnderMouse() override { TfrmVSTEditorBase::FocusControlUnderMouse(); }
 
-  static constexpr int kClientWidth = 936;
-  static constexpr int kClientHeight = 508;
+  static constexpr int kClientWidth = kEditorWidth;
+  static constexpr int kClientHeight = kEditorHeight;
   static constexpr int kBrowserMarginX = 192;
   static constexpr int kBrowserMarginY = 96;
 

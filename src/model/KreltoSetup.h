@@ -57,6 +57,12 @@ constexpr int32_t ChordOutputNote(int32_t TriggerNote, int32_t OctaveOffset, int
          kNotesPerOctave * TransposeOctave;
 }
 
+// The ranges of the timing and velocity values. A preset written elsewhere may carry delays
+// beyond kMaxDelayMs; random spreads never push a delay past it.
+inline constexpr int32_t kMaxDelayMs = 1000;
+inline constexpr int32_t kMaxVelocityScale = 100; // percent, either way
+inline constexpr int32_t kMaxVelocityRandom = 200;
+
 // Timing (ms) and velocity shaping (percent) of one chord-note position.
 class TNoteSetupItem {
  public:

@@ -7,6 +7,8 @@
 // Thread rules: any thread. MidiLowestOctave is one atomic shared by every plugin instance in
 // the process; the settings code sets it, note naming reads it. NoteText builds a string, so it
 // is not for the audio thread.
+#include "Units/QvlMidiStatus.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -19,6 +21,7 @@ inline constexpr int32_t kNotesPerOctave = 12;
 inline constexpr int32_t kMidiNoteCount = 128;
 inline constexpr int32_t kMinMidiNote = 0;
 inline constexpr int32_t kMaxMidiNote = kMidiNoteCount - 1;
+inline constexpr int32_t kMaxMidiVelocity = kMaxMidiData;
 // The octave numbers the settings allow for note 0.
 inline constexpr int32_t kMinLowestOctave = -2;
 inline constexpr int32_t kMaxLowestOctave = 0;

@@ -10,6 +10,10 @@
 
 namespace krelto {
 
+// The editor window's client size, fixed: hosts ask for it before the window exists.
+inline constexpr int kEditorWidth = 936;
+inline constexpr int kEditorHeight = 508;
+
 class TMidiNoteList;
 
 class IEditorLink {

@@ -5,6 +5,9 @@
 // first note would hang.
 //
 // Thread rules: audio thread only. Fixed size, never allocates.
+#include "Units/QvlMidiStatus.h"
+#include "model/QvlMidi.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -20,8 +23,8 @@ struct THeldNote {
 
 class THeldNotes {
  public:
-  static constexpr int kChannels = 16;
-  static constexpr int kNotes = 128;
+  static constexpr int kChannels = kMidiChannelCount;
+  static constexpr int kNotes = kMidiNoteCount;
   // Presses of one key on one channel that can wait for their releases at once; a sequencer may
   // overlap a few, a keyboard never does.
   static constexpr int kMaxPresses = 8;
@@ -41,11 +44,14 @@ class THeldNotes {
     std::array<THeldNote, kMaxPresses> Presses{};
     uint8_t Count = 0;
   };
+  static size_t KeyIndex(int channel, int note) noexcept {
+    return static_cast<size_t>((channel & kMidiChannelMask) * kNotes + (note & kMidiDataMask));
+  }
   std::array<TKey, kChannels * kNotes> FKeys{};
 };
 
 inline bool THeldNotes::Press(int channel, int note, THeldNote route) noexcept {
-  TKey& key = FKeys[static_cast<size_t>((channel & 15) * kNotes + (note & 127))];
+  TKey& key = FKeys[KeyIndex(channel, note)];
   if (key.Count == kMaxPresses)
     return false;
   key.Presses[key.Count++] = route;
@@ -53,7 +59,7 @@ inline bool THeldNotes::Press(int channel, int note, THeldNote route) noexcept {
 }
 
 inline std::optional<THeldNote> THeldNotes::Release(int channel, int note) noexcept {
-  TKey& key = FKeys[static_cast<size_t>((channel & 15) * kNotes + (note & 127))];
+  TKey& key = FKeys[KeyIndex(channel, note)];
   if (key.Count == 0)
     return std::nullopt;
   const THeldNote first = key.Presses[0];

@@ -18,10 +18,6 @@ struct TParameterKind {
   float Max;
 };
 
-constexpr float kMaxDelayMs = 1000;
-constexpr float kMaxVelocityScale = 100;
-constexpr float kMaxVelocityRandom = 200;
-
 // In parameter order: index = 6 x position + kind.
 constexpr TParameterKind kKinds[TVSTPlugin::kParameterKinds] = {
     {" Start", " S", 0, kMaxDelayMs},
@@ -42,8 +38,8 @@ TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromVariableOrClock("KRELTO_SEED"
   EffectName = "Krelto";
   ProductName = "Krelto";
   UniqueID = vst::FourCC("qv09");
-  EditorDesignedWidth = kEditorWidth;
-  EditorDesignedHeight = kEditorHeight;
+  EditorDesignedWidth = static_cast<int16_t>(kEditorWidth);
+  EditorDesignedHeight = static_cast<int16_t>(kEditorHeight);
   DeclareParameters();
   UpdateEffectRecord();
   FCandidates.Reserve(kNotePositionCount);

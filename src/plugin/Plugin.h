@@ -36,8 +36,6 @@ namespace krelto {
 
 class TVSTPlugin : public TVSTPluginBase {
  public:
-  static constexpr int16_t kEditorWidth = 936;
-  static constexpr int16_t kEditorHeight = 508;
   static constexpr int32_t kParameterKinds = 6;
   // Set once by the plugin library when it is built with its editor; null in GUI-less builds.
   static TEditorFormClass DefaultEditorFormClass;

@@ -11,26 +11,24 @@
 namespace krelto {
 
 namespace {
-constexpr int32_t kMaxDelayMs = 1000;
-constexpr int32_t kMaxScalePercent = 100;
-constexpr int32_t kMaxVelocity = 127;
-constexpr int32_t kMaxNote = 127;
+constexpr double kMsPerSecond = 1000.0;
 constexpr int32_t kSingleNotePosition = -1;
 constexpr int32_t kPreviewVelocity = 100;
 
 bool IsValidNote(int32_t note) {
-  return note >= 0 && note <= kMaxNote;
+  return note >= kMinMidiNote && note <= kMaxMidiNote;
 }
 
 int32_t ShapeVelocity(int32_t velocity, int64_t scale) {
   // Beyond +-100 % the result is already at 0 or 127; presets from elsewhere may hold more.
-  scale = std::clamp<int64_t>(scale, -kMaxScalePercent, kMaxScalePercent);
+  scale = std::clamp<int64_t>(scale, -kMaxVelocityScale, kMaxVelocityScale);
   int32_t v = velocity;
   if (scale < 0)
     v = velocity - static_cast<int32_t>(RoundHalfEven(velocity * std::abs(scale) / 100.0));
   else if (scale > 0)
-    v = velocity + static_cast<int32_t>(RoundHalfEven((kMaxVelocity - velocity) * scale / 100.0));
-  return std::clamp(v, 0, kMaxVelocity);
+    v = velocity +
+        static_cast<int32_t>(RoundHalfEven((kMaxMidiVelocity - velocity) * scale / 100.0));
+  return std::clamp(v, 0, kMaxMidiVelocity);
 }
 
 // The sample a due time falls on. Rounded on the timeline itself, not as a distance from the
@@ -44,7 +42,7 @@ double DueSample(double dueTime) noexcept {
 
 // Delays are summed in 64 bits: a preset from elsewhere may carry values far beyond 1000 ms.
 double TVSTPlugin::MsToSamples(int64_t ms) const noexcept {
-  return ms * (static_cast<double>(SampleRate()) / 1000.0);
+  return ms * (static_cast<double>(SampleRate()) / kMsPerSecond);
 }
 
 void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t velocity,
@@ -107,7 +105,7 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
         r = v >= 1 ? RandomUpTo(v) : 0;
       }
       if (r > 0)
-        scale = std::min<int64_t>(scale + r, kMaxScalePercent);
+        scale = std::min<int64_t>(scale + r, kMaxVelocityScale);
       const int32_t vel = ShapeVelocity(velocity, scale);
 
       const int32_t out = base + cn.Note;

@@ -1,18 +1,11 @@
 // MIDI input routing: which incoming events trigger chords, pass through, or are dropped.
 #include "plugin/Plugin.h"
 
+#include "Units/QvlMidiStatus.h"
+
 namespace krelto {
 
 namespace {
-constexpr uint8_t kNoteOff = 0x80;
-constexpr uint8_t kNoteOn = 0x90;
-constexpr uint8_t kPolyPressure = 0xA0;
-constexpr uint8_t kControlChange = 0xB0;
-constexpr uint8_t kChannelPressure = 0xD0;
-constexpr uint8_t kPitchBend = 0xE0;
-constexpr int32_t kMaxNote = 127;
-constexpr int32_t kAllSoundOff = 120;
-constexpr int32_t kAllNotesOff = 123;
 
 enum class TRange { Below, Above, Inside };
 
@@ -32,7 +25,7 @@ int32_t PassThroughNote(const TSetupSnapshot& setup, TRange range, int32_t note)
   const int32_t out =
       mapped + kNotesPerOctave * (range == TRange::Below ? setup.TransposeOctaveBelow
                                                          : setup.TransposeOctaveAbove);
-  return out >= 0 && out <= kMaxNote ? out : kNoOutputNote;
+  return out >= kMinMidiNote && out <= kMaxMidiNote ? out : kNoOutputNote;
 }
 } // namespace
 
@@ -40,36 +33,36 @@ void TVSTPlugin::VSTModuleProcessMidi(const vst::VstMidiEvent& event) {
   ProcessControlChange(event);
 
   const auto status = static_cast<uint8_t>(event.midiData[0]);
-  const int32_t channel = status & 15;
-  const int32_t kind = status & 0xF0;
-  const int32_t note = event.midiData[1] & 0x7F;
-  const int32_t velocity = event.midiData[2] & 0x7F;
+  const int32_t channel = MidiChannel(status);
+  const uint8_t kind = MidiKind(status);
+  const int32_t note = MidiData(static_cast<uint8_t>(event.midiData[1]));
+  const int32_t velocity = MidiData(static_cast<uint8_t>(event.midiData[2]));
 
   // The processing step has set the block's position; the delta lies inside the block.
   const int32_t delta = event.deltaFrames;
 
   switch (kind) {
-  case kNoteOn:
+  case kMidiNoteOn:
     if (velocity > 0)
       RouteNoteOn(channel, note, velocity, delta);
     else
       RouteNoteOff(channel, note, 0, delta);
     break;
-  case kNoteOff:
+  case kMidiNoteOff:
     RouteNoteOff(channel, note, velocity, delta);
     break;
-  case kControlChange:
-    if (note == kAllSoundOff || note == kAllNotesOff)
+  case kMidiControlChange:
+    if (note == kMidiAllSoundOff || note == kMidiAllNotesOff)
       EndChannel(channel, delta);
     MIDI_CC(channel, note, velocity, delta);
     break;
-  case kPolyPressure:
+  case kMidiPolyPressure:
     MIDI_PolyAftertouch(channel, note, velocity, delta);
     break;
-  case kChannelPressure:
+  case kMidiChannelPressure:
     MIDI_ChannelAftertouch(channel, note, delta);
     break;
-  case kPitchBend:
+  case kMidiPitchBend:
     MIDI_PitchBend(channel, note, velocity, delta);
     break;
   default:

@@ -1,5 +1,6 @@
 #include "plugin/VSTPluginBaseDM.h"
 
+#include "Units/QvlMidiStatus.h"
 #include "model/QvlMidi.h"
 #include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
@@ -14,7 +15,7 @@ using namespace vst;
 namespace {
 constexpr int32_t kVendorVersion = 1000; // "1.0": major x 1000 + minor x 100 + release
 constexpr int32_t kOutputCount = 2;
-constexpr double kControllerMax = 127.0;
+constexpr double kControllerMax = kMaxMidiData;
 // "Whee" as a four-character code: a host announcing a mouse-wheel turn over the editor.
 constexpr VstIntPtr kVendorWheel = 0x57686565;
 } // namespace
@@ -166,9 +167,9 @@ void TVSTPluginBase::CompletePendingLearn() {
 
 void TVSTPluginBase::ProcessControlChange(const VstMidiEvent& event) {
   const auto status = static_cast<uint8_t>(event.midiData[0]);
-  const int32_t cc = event.midiData[1] & 0x7F;
-  const int32_t value = event.midiData[2] & 0x7F;
-  if ((status & 0xF0) != 0xB0)
+  const int32_t cc = MidiData(static_cast<uint8_t>(event.midiData[1]));
+  const int32_t value = MidiData(static_cast<uint8_t>(event.midiData[2]));
+  if (MidiKind(status) != kMidiControlChange)
     return;
   if (LearnMode() == lmLearnCC) {
     if (!FLearnNameCaptured.load(std::memory_order_acquire))

@@ -1,5 +1,7 @@
 #include "vst/VSTModule.h"
 
+#include "Units/QvlMidiStatus.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -21,10 +23,6 @@ void CopyToHost(void* ptr, const std::string& text, size_t capacity) {
     --n; // never leave half a character behind
   std::memcpy(ptr, text.data(), n);
   static_cast<char*>(ptr)[n] = '\0';
-}
-
-int32_t ClampData(int32_t v) {
-  return v & 0x7F;
 }
 
 } // namespace
@@ -202,29 +200,29 @@ void TVSTModule::AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_
   e.byteSize = kMidiEventByteSize;
   e.deltaFrames = delta;
   e.midiData[0] = static_cast<char>(status);
-  e.midiData[1] = static_cast<char>(ClampData(data1));
-  e.midiData[2] = static_cast<char>(ClampData(data2));
+  e.midiData[1] = static_cast<char>(data1 & kMidiDataMask);
+  e.midiData[2] = static_cast<char>(data2 & kMidiDataMask);
   FOutEvents.push_back(e);
 }
 
 void TVSTModule::MIDI_NoteOn(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0x90 | (channel & 15)), note, velocity, delta);
+  AppendMidi(MidiStatus(kMidiNoteOn, channel), note, velocity, delta);
 }
 void TVSTModule::MIDI_NoteOff(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0x80 | (channel & 15)), note, velocity, delta);
+  AppendMidi(MidiStatus(kMidiNoteOff, channel), note, velocity, delta);
 }
 void TVSTModule::MIDI_PolyAftertouch(int32_t channel, int32_t note, int32_t pressure,
                                      int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0xA0 | (channel & 15)), note, pressure, delta);
+  AppendMidi(MidiStatus(kMidiPolyPressure, channel), note, pressure, delta);
 }
 void TVSTModule::MIDI_CC(int32_t channel, int32_t number, int32_t value, int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0xB0 | (channel & 15)), number, value, delta);
+  AppendMidi(MidiStatus(kMidiControlChange, channel), number, value, delta);
 }
 void TVSTModule::MIDI_ChannelAftertouch(int32_t channel, int32_t pressure, int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0xD0 | (channel & 15)), pressure, 0, delta);
+  AppendMidi(MidiStatus(kMidiChannelPressure, channel), pressure, 0, delta);
 }
 void TVSTModule::MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32_t delta) {
-  AppendMidi(static_cast<uint8_t>(0xE0 | (channel & 15)), lsb, msb, delta);
+  AppendMidi(MidiStatus(kMidiPitchBend, channel), lsb, msb, delta);
 }
 
 void TVSTModule::SortOutputEvents() noexcept {

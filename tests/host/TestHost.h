@@ -5,6 +5,7 @@
 //
 // Thread rules: a TTestPlugin may be driven from several threads (stress tests); the recorded
 // output is guarded by a mutex, the transport fields are set by the test between blocks.
+#include "Units/QvlMidiStatus.h"
 #include "vst/VSTAbi.h"
 
 #include <cstdint>
@@ -128,15 +129,15 @@ class TTestPlugin {
 };
 
 inline TMidiMessage NoteOn(int channel, int note, int velocity, int delta = 0) {
-  return {static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note),
+  return {static_cast<uint8_t>(kMidiNoteOn | channel), static_cast<uint8_t>(note),
           static_cast<uint8_t>(velocity), delta};
 }
 inline TMidiMessage NoteOff(int channel, int note, int velocity = 0, int delta = 0) {
-  return {static_cast<uint8_t>(0x80 | channel), static_cast<uint8_t>(note),
+  return {static_cast<uint8_t>(kMidiNoteOff | channel), static_cast<uint8_t>(note),
           static_cast<uint8_t>(velocity), delta};
 }
 inline TMidiMessage CC(int channel, int number, int value, int delta = 0) {
-  return {static_cast<uint8_t>(0xB0 | channel), static_cast<uint8_t>(number),
+  return {static_cast<uint8_t>(kMidiControlChange | channel), static_cast<uint8_t>(number),
           static_cast<uint8_t>(value), delta};
 }
 

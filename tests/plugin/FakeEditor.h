@@ -14,8 +14,8 @@ namespace krelto::testing {
 class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
  public:
   TFakeEditor() { Notes.AllowDuplicates = true; }
-  int Width() const override { return 936; }
-  int Height() const override { return 508; }
+  int Width() const override { return kEditorWidth; }
+  int Height() const override { return kEditorHeight; }
   void Idle() override { ++Idles; }
 
   TMidiNoteList& SoundingNotes() override { return Notes; }

@@ -60,10 +60,10 @@ class TPluginFixture {
 };
 
 inline bool IsNoteOn(const TOutputEvent& e) {
-  return (e.Status & 0xF0) == 0x90 && e.Data2 > 0;
+  return MidiKind(e.Status) == kMidiNoteOn && e.Data2 > 0;
 }
 inline bool IsNoteOff(const TOutputEvent& e) {
-  return (e.Status & 0xF0) == 0x80 || ((e.Status & 0xF0) == 0x90 && e.Data2 == 0);
+  return MidiKind(e.Status) == kMidiNoteOff || (MidiKind(e.Status) == kMidiNoteOn && e.Data2 == 0);
 }
 
 } // namespace krelto::testing
