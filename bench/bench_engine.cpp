@@ -32,11 +32,11 @@ struct TChordBench {
           trigger.ChordNotes.AddNote(t + 4 * n, false).SetNotePosition(n % 5);
       }
     }
-    for (int p = 1; p <= 5; ++p) {
-      module->SetParameterByName("Note" + std::to_string(p) + " Start", 20.0f * p);
-      module->SetParameterByName("Note" + std::to_string(p) + " Start Random", 200);
-      module->SetParameterByName("Note" + std::to_string(p) + " End Random", 300);
-      module->SetParameterByName("Note" + std::to_string(p) + " Velocity Random", 50);
+    for (int p = 0; p < kNotePositionCount; ++p) {
+      module->SetParameterByName(ParameterName(p, pkStart), 20.0f * (p + 1));
+      module->SetParameterByName(ParameterName(p, pkStartRandom), 200);
+      module->SetParameterByName(ParameterName(p, pkEndRandom), 300);
+      module->SetParameterByName(ParameterName(p, pkVelocityRandom), 50);
     }
     for (int t = 0; t < 12; ++t) {
       VstMidiEvent& e = notes[static_cast<size_t>(t)];

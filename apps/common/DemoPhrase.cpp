@@ -75,10 +75,10 @@ void ShapeDemoPreset(TVSTPlugin& module) {
     module.SetPresetName(kDemoPresetName);
   }
   for (int32_t position = 0; position < 3; ++position) {
-    const std::string note = "Note" + std::to_string(position + 1);
-    module.SetParameterByName(note + " Start", static_cast<float>(position * kStrumStepMs));
-    module.SetParameterByName(note + " Velocity Scale", kVelocityScale);
-    module.SetParameterByName(note + " Velocity Random", kVelocityRandom);
+    module.SetParameterByName(ParameterName(position, pkStart),
+                              static_cast<float>(position * kStrumStepMs));
+    module.SetParameterByName(ParameterName(position, pkVelocityScale), kVelocityScale);
+    module.SetParameterByName(ParameterName(position, pkVelocityRandom), kVelocityRandom);
   }
 }
 

@@ -9,31 +9,6 @@ namespace krelto {
 
 TEditorFormClass TVSTPlugin::DefaultEditorFormClass;
 
-namespace {
-
-struct TParameterKind {
-  const char* NameSuffix;
-  const char* ShortSuffix;
-  float Min;
-  float Max;
-};
-
-// In parameter order: index = 6 x position + kind.
-constexpr TParameterKind kKinds[TVSTPlugin::kParameterKinds] = {
-    {" Start", " S", 0, kMaxDelayMs},
-    {" Start Random", " S", 0, kMaxDelayMs},
-    {" End", " E", 0, kMaxDelayMs},
-    {" End Random", " E", 0, kMaxDelayMs},
-    {" Velocity Scale", " V", -kMaxVelocityScale, kMaxVelocityScale},
-    {" Velocity Random", " V", 0, kMaxVelocityRandom},
-};
-
-std::string NoteLabel(int32_t position) {
-  return "Note" + std::to_string(position + 1);
-}
-
-} // namespace
-
 TVSTPlugin::TVSTPlugin() : FRandom(TQvlRandom::FromVariableOrClock("KRELTO_SEED")) {
   EffectName = "Krelto";
   ProductName = "Krelto";
@@ -52,6 +27,7 @@ TVSTPlugin::~TVSTPlugin() = default;
 void TVSTPlugin::DeclareParameters() {
   using TChange = void (TVSTPlugin::*)(int32_t, float);
   using TDisplay = std::string (TVSTPlugin::*)(int32_t);
+  // In the order of the parameter kinds.
   static constexpr TChange kChange[kParameterKinds] = {
       &TVSTPlugin::Note1Start_ParameterChange,    &TVSTPlugin::Note1StartRandom_ParameterChange,
       &TVSTPlugin::Note1End_ParameterChange,      &TVSTPlugin::Note1EndRandom_ParameterChange,
@@ -64,22 +40,20 @@ void TVSTPlugin::DeclareParameters() {
       &TVSTPlugin::Note1Velocity_ParameterDisplay,
       &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
   ParameterProperties.clear();
-  for (int32_t position = 0; position < kNotePositionCount; ++position) {
-    for (int32_t kind = 0; kind < kParameterKinds; ++kind) {
-      const TParameterKind& k = kKinds[kind];
-      TVSTParameterProperty p;
-      p.DisplayName = NoteLabel(position) + k.NameSuffix;
-      p.ShortLabel = NoteLabel(position) + k.ShortSuffix;
-      p.Min = k.Min;
-      p.Max = k.Max;
-      p.OnParameterChange = [this, change = kChange[kind]](int32_t i, float v) {
-        (this->*change)(i, v);
-      };
-      p.OnCustomParameterDisplay = [this, display = kDisplay[kind]](int32_t i) {
-        return (this->*display)(i);
-      };
-      ParameterProperties.push_back(std::move(p));
-    }
+  for (int32_t index = 0; index < kParameterCount; ++index) {
+    const TParameterKindInfo& kind = ParameterKindInfo(index);
+    TVSTParameterProperty p;
+    p.DisplayName = ParameterName(index);
+    p.ShortLabel = ParameterShortLabel(index);
+    p.Min = kind.Min;
+    p.Max = kind.Max;
+    p.OnParameterChange = [this, change = kChange[ParameterKindOf(index)]](int32_t i, float v) {
+      (this->*change)(i, v);
+    };
+    p.OnCustomParameterDisplay = [this, display = kDisplay[ParameterKindOf(index)]](int32_t i) {
+      return (this->*display)(i);
+    };
+    ParameterProperties.push_back(std::move(p));
   }
 }
 
@@ -98,9 +72,9 @@ void TVSTPlugin::VSTModuleCreate() {
 }
 
 void TVSTPlugin::RegisterParameterValues() {
-  for (int32_t position = 0; position < kNotePositionCount; ++position)
-    for (const TParameterKind& kind : kKinds)
-      ParameterValues->Add(NoteLabel(position) + kind.NameSuffix, 0, position);
+  for (int32_t index = 0; index < kParameterCount; ++index)
+    ParameterValues->Add(ParameterName(index), ParameterKindInfo(index).DefaultValue,
+                         ParameterPosition(index));
 }
 
 void TVSTPlugin::ResetSetup() {
@@ -117,54 +91,55 @@ void TVSTPlugin::PublishEngineState() {
   TVSTPluginBase::PublishEngineState();
 }
 
-void TVSTPlugin::SetNoteSetupField(int32_t index, float value,
-                                   TRelaxed<int32_t> TNoteSetupItem::*field) {
+void TVSTPlugin::ChangeParameter(int32_t index, float value) {
   TVSTParameterValue& item = (*ParameterValues)[index];
   item.Value = value;
-  (Setup->NoteSetup[item.NoteIndex].*field) = RoundSingle(value);
+  (Setup->NoteSetup[item.NoteIndex].*ParameterKindInfo(index).Field) = RoundSingle(value);
 }
 
 void TVSTPlugin::Note1Start_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::StartDelay);
+  ChangeParameter(index, value);
 }
 void TVSTPlugin::Note1StartRandom_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::StartRandom);
+  ChangeParameter(index, value);
 }
 void TVSTPlugin::Note1End_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::EndDelay);
+  ChangeParameter(index, value);
 }
 void TVSTPlugin::Note1EndRandom_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::EndRandom);
+  ChangeParameter(index, value);
 }
 void TVSTPlugin::Note1Velocity_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::VelocityScale);
+  ChangeParameter(index, value);
 }
 void TVSTPlugin::Note1VelocityRandom_ParameterChange(int32_t index, float value) {
-  SetNoteSetupField(index, value, &TNoteSetupItem::VelocityRandom);
+  ChangeParameter(index, value);
 }
 
-std::string TVSTPlugin::DisplayParameter(int32_t index, bool showPlus, const char* suffix) {
+std::string TVSTPlugin::DisplayParameter(int32_t index) {
+  const TParameterKindInfo& kind = ParameterKindInfo(index);
   // Linux hosts take UTF-8, so the minus sign U+2212 reaches them as it is.
-  return IntToSignText(RoundSingle((*ParameterValues)[index].Value), showPlus) + suffix;
+  return IntToSignText(RoundSingle((*ParameterValues)[index].Value), kind.ShowPlus) +
+         kind.UnitSuffix;
 }
 
 std::string TVSTPlugin::Note1Start_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, false, " ms");
+  return DisplayParameter(index);
 }
 std::string TVSTPlugin::Note1StartRandom_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, false, " ms");
+  return DisplayParameter(index);
 }
 std::string TVSTPlugin::Note1End_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, false, " ms");
+  return DisplayParameter(index);
 }
 std::string TVSTPlugin::Note1EndRandom_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, false, " ms");
+  return DisplayParameter(index);
 }
 std::string TVSTPlugin::Note1Velocity_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, true, "%");
+  return DisplayParameter(index);
 }
 std::string TVSTPlugin::Note1VelocityRandom_ParameterDisplay(int32_t index) {
-  return DisplayParameter(index, false, "");
+  return DisplayParameter(index);
 }
 
 float TVSTPlugin::VSTModuleGetChunkParameter(int32_t index) {

@@ -26,6 +26,7 @@
 #include "model/QvlIntList.h"
 #include "model/SetupSnapshot.h"
 #include "plugin/HeldNotes.h"
+#include "plugin/PluginParameters.h"
 #include "plugin/QvlMidiEvents.h"
 #include "plugin/VSTPluginBaseDM.h"
 
@@ -36,7 +37,6 @@ namespace krelto {
 
 class TVSTPlugin : public TVSTPluginBase {
  public:
-  static constexpr int32_t kParameterKinds = 6;
   // Set once by the plugin library when it is built with its editor; null in GUI-less builds.
   static TEditorFormClass DefaultEditorFormClass;
 
@@ -125,8 +125,10 @@ class TVSTPlugin : public TVSTPluginBase {
   static constexpr size_t kReservedInput = 4096;
 
   void DeclareParameters();
-  void SetNoteSetupField(int32_t index, float value, TRelaxed<int32_t> TNoteSetupItem::*field);
-  std::string DisplayParameter(int32_t index, bool showPlus, const char* suffix);
+  // What the six change handlers and the six display handlers share; the kind comes from the
+  // index.
+  void ChangeParameter(int32_t index, float value);
+  std::string DisplayParameter(int32_t index);
   void ToEditor(const TFeedItem& item) noexcept;
   void ReplayEditorFeed();
   void RunPreviews();

@@ -16,12 +16,6 @@ constexpr int32_t kMaxTranspose = 5;
 constexpr int32_t kMinChordNote = -24;
 constexpr int32_t kMaxChordNote = 35;
 constexpr int32_t kMaxPitchClass = kTriggerCount - 1;
-const char* const kTimingKinds[TVSTPlugin::kParameterKinds] = {
-    " Start", " Start Random", " End", " End Random", " Velocity Scale", " Velocity Random"};
-
-std::string TimingName(int32_t entry, int32_t kind) {
-  return "Note" + std::to_string(entry + 1) + kTimingKinds[kind];
-}
 } // namespace
 
 void TVSTPlugin::WriteSetup(TPresetWriter& writer) {
@@ -73,7 +67,8 @@ void TVSTPlugin::WriteSetup(TPresetWriter& writer) {
   for (int32_t entry = 0; entry < kNotePositionCount; ++entry) {
     writer.WriteListBegin();
     for (int32_t kind = 0; kind < kParameterKinds; ++kind)
-      writer.WriteFloat((*ParameterValues)[TimingName(entry, kind)].Value);
+      writer.WriteFloat(
+          (*ParameterValues)[ParameterIndex(entry, static_cast<TParameterKind>(kind))].Value);
     writer.WriteListEnd();
   }
   writer.WriteListEnd();
@@ -147,7 +142,8 @@ void TVSTPlugin::ReadSetup(TPresetReader& reader, const std::string&) {
       // A parameter is a single: a value it cannot hold means the stream is damaged.
       if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         throw EStreamError(kInvalidPropertyValueText);
-      SetParameterByName(TimingName(entry, kind), static_cast<float>(value));
+      SetParameterByName(ParameterName(entry, static_cast<TParameterKind>(kind)),
+                         static_cast<float>(value));
     }
     reader.ReadListEnd();
   }

@@ -16,16 +16,11 @@ TVSTParameterValue& TVSTParameterValues::Add(std::string name, float value, int3
   return FItems.back();
 }
 
-int32_t TVSTParameterValues::IndexOfName(std::string_view name) const noexcept {
-  for (size_t i = 0; i < FItems.size(); ++i)
-    if (FItems[i].ValueName == name)
-      return static_cast<int32_t>(i);
-  return -1;
-}
-
 int32_t TVSTParameterValues::FindByName(std::string_view name) const {
-  const int32_t index = IndexOfName(name);
-  if (index < 0)
+  // Items are registered in parameter order, so a parameter's index is its item's too: one
+  // lookup by name serves both.
+  const int32_t index = FOwner.ParameterIndexByName(name);
+  if (index < 0 || index >= Count())
     throw std::runtime_error("TVSTParameterValues.FindByName - No match: " + std::string(name));
   return index;
 }

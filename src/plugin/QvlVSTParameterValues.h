@@ -1,7 +1,8 @@
 #pragma once
 // The module's named parameter values, keyed by the parameters' display names; item index equals
-// parameter index. Items are created once at module creation and never added or removed later,
-// so the list itself is read without a lock; each `Value` is an atomic.
+// parameter index, so a name is looked up among the module's parameter declarations. Items are
+// created once at module creation and never added or removed later, so the list itself is read
+// without a lock; each `Value` is an atomic.
 //
 // Thread rules: Add only during module creation; everything else from any thread.
 #include "Units/QvlAtomic.h"
@@ -29,10 +30,8 @@ class TVSTParameterValues {
   explicit TVSTParameterValues(TVSTModule& owner) : FOwner(owner) {}
 
   TVSTParameterValue& Add(std::string name, float value, int32_t noteIndex = 0);
-  // Fails with "TVSTParameterValues.FindByName - No match: <name>".
+  // Case-sensitive. Fails with "TVSTParameterValues.FindByName - No match: <name>".
   int32_t FindByName(std::string_view name) const;
-  // -1 when no item carries the name.
-  int32_t IndexOfName(std::string_view name) const noexcept;
 
   int32_t Count() const noexcept { return static_cast<int32_t>(FItems.size()); }
   TVSTParameterValue& operator[](int32_t index) { return FItems.at(static_cast<size_t>(index)); }

@@ -73,9 +73,9 @@ TEST(AudioThread, NoAllocationWhilePlayingChords) {
     module->Setup->NoteSetup.RandomNoteAssignment = true;
   }
   for (int p = 0; p < 5; ++p) {
-    module->SetParameterByName("Note" + std::to_string(p + 1) + " Start Random", 300);
-    module->SetParameterByName("Note" + std::to_string(p + 1) + " End", 50.0f * p);
-    module->SetParameterByName("Note" + std::to_string(p + 1) + " Velocity Random", 40);
+    module->SetParameterByName(ParameterName(p, pkStartRandom), 300);
+    module->SetParameterByName(ParameterName(p, pkEnd), 50.0f * p);
+    module->SetParameterByName(ParameterName(p, pkVelocityRandom), 40);
   }
 
   constexpr int kFrames = 512;

@@ -31,8 +31,8 @@ struct EngineTest : ::testing::Test, TPluginFixture {
 
 TEST_F(EngineTest, WorkedChordLandsOnTheSample) {
   SetChord(0, 0, {{0, 0}, {4, 1}, {7, 2}});
-  SetPositionValue(1, "Start", 100);
-  SetPositionValue(2, "Start", 200);
+  SetPositionValue(1, pkStart, 100);
+  SetPositionValue(2, pkStart, 200);
 
   Host.Block(kBlock, {NoteOn(0, 60, 100)});
   auto out = RunUntil(44032);
@@ -67,7 +67,7 @@ TEST_F(EngineTest, WorkedChordLandsOnTheSample) {
 TEST_F(EngineTest, DueTimeFollowsTheSampleRate) {
   Host.SetSampleRate(48000);
   SetChord(0, 0, {{0, 0}});
-  SetPositionValue(0, "Start", 250);
+  SetPositionValue(0, pkStart, 250);
   Host.SamplePos = 1000;
   Host.Block(kBlock, {NoteOn(0, 60, 90, 10)});
   const auto on = NoteOns(RunUntil(20000));
@@ -91,8 +91,8 @@ TEST_F(EngineTest, StartDelaysTable) {
     TPluginFixture f;
     f.SetChord(0, 0, {{0, 0}, {4, 1}, {7, 2}});
     for (int p = 0; p < 3; ++p) {
-      f.SetPositionValue(p, "Start", static_cast<float>(c.Start[p]));
-      f.SetPositionValue(p, "Start Random", static_cast<float>(c.Random));
+      f.SetPositionValue(p, pkStart, static_cast<float>(c.Start[p]));
+      f.SetPositionValue(p, pkStartRandom, static_cast<float>(c.Random));
     }
     f.Edit([&](TKreltoSetup& s) { s.NoteSetup.RelativeTiming = c.Relative; });
     f.Host.Block(kBlock, {NoteOn(0, 60, 100)});
@@ -120,7 +120,7 @@ TEST_F(EngineTest, VelocityShaping) {
   for (const Case& c : cases) {
     TPluginFixture f;
     f.SetChord(0, 0, {{0, 0}});
-    f.SetPositionValue(0, "Velocity Scale", static_cast<float>(c.Scale));
+    f.SetPositionValue(0, pkVelocityScale, static_cast<float>(c.Scale));
     f.Host.Block(kBlock, {NoteOn(0, 60, c.In)});
     auto out = f.Host.TakeOutput();
     ASSERT_EQ(out.size(), 1u);
@@ -133,8 +133,8 @@ TEST_F(EngineTest, VelocityShaping) {
 TEST_F(EngineTest, RandomVelocityIsCappedAndSharedWhenAsked) {
   SetChord(0, 0, {{0, 0}, {4, 1}, {7, 2}});
   for (int p = 0; p < 3; ++p) {
-    SetPositionValue(p, "Velocity Scale", -100);
-    SetPositionValue(p, "Velocity Random", 200);
+    SetPositionValue(p, pkVelocityScale, -100);
+    SetPositionValue(p, pkVelocityRandom, 200);
   }
   std::set<int> seen;
   bool anyDifferentWithinChord = false;
@@ -163,8 +163,8 @@ TEST_F(EngineTest, RandomVelocityIsCappedAndSharedWhenAsked) {
 
 TEST_F(EngineTest, RandomNoteAssignmentUsesActivePositionsOnly) {
   SetChord(0, 0, {{0, 4}, {4, 4}, {7, 4}});
-  SetPositionValue(2, "Start", 100); // only position 2 is active besides position 0
-  SetPositionValue(4, "Start", 500); // the chord's own positions are ignored
+  SetPositionValue(2, pkStart, 100); // only position 2 is active besides position 0
+  SetPositionValue(4, pkStart, 500); // the chord's own positions are ignored
   Edit([](TKreltoSetup& s) { s.NoteSetup.RandomNoteAssignment = true; });
   std::set<long> offsetsMs;
   for (int i = 0; i < 50; ++i) {
@@ -199,8 +199,8 @@ TEST_F(EngineTest, SecondTriggerOfTheSameNoteEndsTheFirst) {
 
 TEST_F(EngineTest, ReleaseBeforeStartDelayCancelsTheNote) {
   SetChord(0, 0, {{0, 0}, {4, 1}});
-  SetPositionValue(1, "Start", 300);
-  SetPositionValue(0, "End", 50);
+  SetPositionValue(1, pkStart, 300);
+  SetPositionValue(0, pkEnd, 50);
   Host.Block(kBlock, {NoteOn(0, 60, 100)});
   Host.Block(kBlock, {NoteOff(0, 60)});
   auto out = RunUntil(44100);
@@ -212,8 +212,8 @@ TEST_F(EngineTest, ReleaseBeforeStartDelayCancelsTheNote) {
 
 TEST_F(EngineTest, LoopJumpKeepsRemainingWaitAndSendsPendingOffs) {
   SetChord(0, 0, {{0, 0}, {4, 1}});
-  SetPositionValue(1, "Start", 100); // 4410 samples
-  SetPositionValue(0, "End", 500);
+  SetPositionValue(1, pkStart, 100); // 4410 samples
+  SetPositionValue(0, pkEnd, 500);
   Host.SamplePos = 100000;
   Host.Block(kBlock, {NoteOn(0, 60, 100)});   // 60 on now, 64 due at 104410
   Host.Block(kBlock, {NoteOff(0, 60, 0, 0)}); // cancels 64, 60 off due at 100512 + 22050
@@ -244,7 +244,7 @@ TEST_F(EngineTest, LoopJumpKeepsRemainingWaitAndSendsPendingOffs) {
 TEST_F(EngineTest, StoppedTransportKeepsLiveTiming) {
   Host.Playing = false;
   SetChord(0, 0, {{0, 0}, {4, 1}});
-  SetPositionValue(1, "Start", 20); // 882 samples
+  SetPositionValue(1, pkStart, 20); // 882 samples
   Host.Block(kBlock, {NoteOn(0, 60, 100, 10), NoteOn(0, 50, 100, 200)});
   auto out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 2u);
@@ -269,8 +269,8 @@ TEST_F(EngineTest, StoppedTransportKeepsLiveTiming) {
 
 TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
   SetChord(0, 0, {{0, 0}, {4, 1}, {7, 2}});
-  SetPositionValue(1, "End", 800);
-  SetPositionValue(2, "Start", 900);
+  SetPositionValue(1, pkEnd, 800);
+  SetPositionValue(2, pkStart, 900);
   Host.Block(kBlock, {NoteOn(0, 60, 100), NoteOn(0, 62, 100)}); // chord on C, single D
   Host.Block(kBlock, {NoteOff(0, 62)});                         // D's note-off goes out now
   RunUntil(44100 / 2);
@@ -302,7 +302,7 @@ TEST_F(EngineTest, TransportStopEndsEveryNoteItStarted) {
 // A delta equal to the block size would lie outside the block: such a note waits for the next.
 TEST_F(EngineTest, NoteDueAtTheBlockEndStartsTheNextBlock) {
   SetChord(0, 0, {{0, 0}});
-  SetPositionValue(0, "Start", 10); // 441 samples
+  SetPositionValue(0, pkStart, 10); // 441 samples
   Host.Block(kBlock, {NoteOn(0, 60, 100, kBlock - 441)});
   EXPECT_TRUE(Host.TakeOutput().empty());
   Host.Block(kBlock);
@@ -314,7 +314,7 @@ TEST_F(EngineTest, NoteDueAtTheBlockEndStartsTheNextBlock) {
 
 TEST_F(EngineTest, PositionJumpForwardSendsLateNotesAtZero) {
   SetChord(0, 0, {{0, 0}, {4, 1}});
-  SetPositionValue(1, "Start", 100);
+  SetPositionValue(1, pkStart, 100);
   Host.Block(kBlock, {NoteOn(0, 60, 100)});
   Host.TakeOutput();
   Host.SamplePos = 100000; // far past the due time of 64

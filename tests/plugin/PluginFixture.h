@@ -30,8 +30,8 @@ class TPluginFixture {
 
   // Timing and velocity go through the parameters, like the editor does.
   void SetPlain(const std::string& name, float value) { Module->SetParameterByName(name, value); }
-  void SetPositionValue(int position, const char* kind, float value) {
-    SetPlain("Note" + std::to_string(position + 1) + " " + kind, value);
+  void SetPositionValue(int position, TParameterKind kind, float value) {
+    SetPlain(ParameterName(position, kind), value);
   }
   // Trigger `pitchClass` gets root `root` and the given (note, position) pairs.
   void SetChord(int pitchClass, int root, std::initializer_list<std::pair<int, int>> notes) {

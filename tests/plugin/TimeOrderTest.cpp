@@ -31,8 +31,8 @@ void StrummedTriads(TPluginFixture& f) {
   f.SetChord(4, 4, {{4, 0}, {7, 1}, {11, 2}});
   f.SetChord(7, 7, {{7, 0}, {11, 1}, {14, 2}});
   f.SetChord(9, 9, {{9, 0}, {12, 1}, {16, 2}});
-  f.SetPositionValue(1, "Start", 20);
-  f.SetPositionValue(2, "Start", 40);
+  f.SetPositionValue(1, pkStart, 20);
+  f.SetPositionValue(2, pkStart, 40);
 }
 
 struct TStyle {
@@ -83,10 +83,10 @@ TEST(TimeOrder, BlockSizeNeverChangesWhatIsPlayed) {
         TFixedSeed fixedSeed(seed);
         TPluginFixture f;
         StrummedTriads(f);
-        f.SetPositionValue(1, "Start Random", 15);
-        f.SetPositionValue(2, "End", 60);
-        f.SetPositionValue(2, "End Random", 30);
-        f.SetPositionValue(0, "Velocity Random", 40);
+        f.SetPositionValue(1, pkStartRandom, 15);
+        f.SetPositionValue(2, pkEnd, 60);
+        f.SetPositionValue(2, pkEndRandom, 30);
+        f.SetPositionValue(0, pkVelocityRandom, 40);
         f.Edit([&](TKreltoSetup& s) {
           s.NoteSetup.RelativeTiming = style.Relative;
           s.NoteSetup.RandomNoteAssignment = style.RandomAssignment;
@@ -122,7 +122,7 @@ TEST(TimeOrder, ShortPressPlaysWhatCameDue) {
         TPluginFixture f;
         f.SetChord(0, 0, {{0, 0}, {4, 1}, {7, 2}, {11, 3}, {14, 4}});
         for (int i = 1; i < 5; ++i)
-          f.SetPositionValue(i, "Start", static_cast<float>(delaysMs[i]));
+          f.SetPositionValue(i, pkStart, static_cast<float>(delaysMs[i]));
         TPerformance p;
         p.Length = kBoundary;
         p.Midi = {{offset, NoteOn(0, 60, 100)}, {offset + Ms(pressMs), NoteOff(0, 60)}};
@@ -272,7 +272,7 @@ TEST(TimeOrder, ExtremeHostClocksLeaveNothingOn) {
   for (double position : positions) {
     TPluginFixture f;
     StrummedTriads(f);
-    f.SetPositionValue(2, "End", 1000);
+    f.SetPositionValue(2, pkEnd, 1000);
     f.Host.Block(512, {NoteOn(0, 60, 100)});
     f.Host.SamplePos = position;
     f.Host.Block(512, {NoteOff(0, 60, 0, 3)});
