@@ -2,6 +2,8 @@
 
 #include "Render.h"
 #include "model/QvlMidi.h"
+#include "plugin/QvlChunk.h"
+#include "vst/VSTBankChunk.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -17,26 +19,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kFrameHeaderSize = 8;
-constexpr size_t kBankSizeField = 4;
 constexpr const char* kPluginFileName = "Krelto.so";
 
+// A program chunk as the plugin frames it: tag and size field.
 bool HasFrameTag(std::span<const uint8_t> bytes) {
-  return bytes.size() >= kFrameHeaderSize && bytes[0] == 'm' && bytes[1] == 'm' &&
-         bytes[2] == 's' && bytes[3] == 't';
-}
-
-uint32_t LittleEndian32(std::span<const uint8_t> bytes) {
-  return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-         uint32_t{bytes[3]} << 24;
+  return DeclaredPayloadSize(bytes).has_value();
 }
 
 // Declared payload fits: the plugin would otherwise stop at the frame and keep its old state.
 bool IsCompleteFrame(std::span<const uint8_t> bytes) {
-  if (!HasFrameTag(bytes))
-    return false;
-  const auto size = static_cast<int32_t>(LittleEndian32(bytes.subspan(4)));
-  return size > 0 && static_cast<size_t>(size) <= bytes.size() - kFrameHeaderSize;
+  const std::optional<int32_t> size = DeclaredPayloadSize(bytes);
+  return size && *size > 0 && static_cast<size_t>(*size) <= bytes.size() - kChunkHeaderSize;
+}
+
+// The first program of a bank, when its entry is whole.
+std::optional<std::span<const uint8_t>> FirstBankProgram(std::span<const uint8_t> bytes) {
+  std::span<const uint8_t> rest = bytes;
+  const auto entry = vst::TakeBankEntry(rest);
+  if (!entry || !entry->Complete)
+    return std::nullopt;
+  return entry->Bytes;
 }
 
 // Decimal only: no sign on unsigned values, no blanks, nothing after the digits.
@@ -171,12 +173,8 @@ Exit codes: 0 done, 1 wrong command line, 2 unusable MIDI file, 3 unusable plugi
 TStateKind ClassifyState(std::span<const uint8_t> bytes) {
   if (HasFrameTag(bytes))
     return IsCompleteFrame(bytes) ? TStateKind::Program : TStateKind::Invalid;
-  if (bytes.size() < kBankSizeField)
-    return TStateKind::Invalid;
-  const uint32_t first = LittleEndian32(bytes);
-  const auto program = bytes.subspan(kBankSizeField);
-  return first <= program.size() && IsCompleteFrame(program.first(first)) ? TStateKind::Bank
-                                                                          : TStateKind::Invalid;
+  const auto program = FirstBankProgram(bytes);
+  return program && IsCompleteFrame(*program) ? TStateKind::Bank : TStateKind::Invalid;
 }
 
 std::span<const uint8_t> ProgramChunk(std::span<const uint8_t> bytes) {
@@ -184,7 +182,7 @@ std::span<const uint8_t> ProgramChunk(std::span<const uint8_t> bytes) {
   case TStateKind::Program:
     return bytes;
   case TStateKind::Bank:
-    return bytes.subspan(kBankSizeField, LittleEndian32(bytes));
+    return *FirstBankProgram(bytes);
   case TStateKind::Invalid:
     break;
   }

@@ -1,5 +1,6 @@
 #include "plugin/QvlChunk.h"
 
+#include "Units/QvlBytes.h"
 #include "Units/QvlFiles.h"
 #include "Units/QvlRandom.h"
 #include "plugin/QvlPresetStream.h"
@@ -25,8 +26,6 @@ namespace krelto {
 
 namespace {
 
-constexpr std::size_t kSizeFieldSize = 4;
-constexpr int kBitsPerByte = 8;
 constexpr std::size_t kTempTagDigits = 16;
 constexpr const char* kTempSuffix = ".tmp";
 // Some systems refuse single writes above 2 GiB; presets never come near, but stay in bounds.
@@ -142,6 +141,17 @@ class TTempFile {
 
 } // namespace
 
+bool HasChunkTag(std::span<const uint8_t> data) noexcept {
+  return data.size() >= kChunkTagSize &&
+         std::equal(std::begin(kChunkTag), std::end(kChunkTag), data.begin());
+}
+
+std::optional<int32_t> DeclaredPayloadSize(std::span<const uint8_t> data) noexcept {
+  if (!HasChunkTag(data) || data.size() < kChunkHeaderSize)
+    return std::nullopt;
+  return static_cast<int32_t>(LoadLE32(data.subspan(kChunkTagSize)));
+}
+
 std::vector<uint8_t> TQvlChunk::SaveToStream() const {
   if (FPayload.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     throw std::length_error("Chunk payload too large");
@@ -149,10 +159,7 @@ std::vector<uint8_t> TQvlChunk::SaveToStream() const {
   // Sized up front: inserting into an empty vector trips a false overflow warning in g++ 12.
   std::vector<uint8_t> out(kChunkHeaderSize + FPayload.size());
   std::copy(std::begin(kChunkTag), std::end(kChunkTag), out.begin());
-  const auto size = static_cast<uint32_t>(FPayload.size());
-  for (std::size_t i = 0; i < kSizeFieldSize; ++i) {
-    out[kChunkTagSize + i] = static_cast<uint8_t>(size >> (kBitsPerByte * i));
-  }
+  StoreLE32(std::span(out).subspan(kChunkTagSize), static_cast<uint32_t>(FPayload.size()));
   std::copy(FPayload.begin(), FPayload.end(), out.begin() + kChunkHeaderSize);
   return out;
 }
@@ -161,17 +168,14 @@ void TQvlChunk::LoadFromStream(std::span<const uint8_t> data) {
   if (data.size() < kChunkTagSize) {
     throw EChunkFrameError(std::string(kStreamReadErrorText));
   }
-  if (!std::equal(std::begin(kChunkTag), std::end(kChunkTag), data.begin())) {
+  if (!HasChunkTag(data)) {
     throw EChunkFrameError(std::string(kInvalidStreamFormatText));
   }
-  if (data.size() < kChunkHeaderSize) {
+  const std::optional<int32_t> size = DeclaredPayloadSize(data);
+  if (!size) {
     throw EChunkFrameError(std::string(kStreamReadErrorText));
   }
-  uint32_t raw = 0;
-  for (std::size_t i = 0; i < kSizeFieldSize; ++i) {
-    raw |= uint32_t{data[kChunkTagSize + i]} << (kBitsPerByte * i);
-  }
-  const auto declared = static_cast<int32_t>(raw);
+  const int32_t declared = *size;
   if (declared <= 0) {
     FPayload.assign(data.begin(), data.end());
     return;

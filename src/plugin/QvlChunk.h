@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,12 @@ inline constexpr uint8_t kChunkTag[kChunkTagSize] = {'m', 'm', 's', 't'};
 inline constexpr std::size_t kChunkHeaderSize = kChunkTagSize + 4;
 // Real presets are a few kilobytes; the cap keeps a stray huge file from being read whole.
 inline constexpr std::uintmax_t kMaxChunkFileSize = std::uintmax_t{16} * 1024 * 1024;
+
+// True when data starts with the tag.
+bool HasChunkTag(std::span<const uint8_t> data) noexcept;
+// The payload size that a frame at the start of data declares; none unless data starts with the
+// tag and holds the whole size field.
+std::optional<int32_t> DeclaredPayloadSize(std::span<const uint8_t> data) noexcept;
 
 class TQvlChunk {
  public:

@@ -1,6 +1,7 @@
 #include "vst/VSTModule.h"
 
 #include "Units/QvlMidiStatus.h"
+#include "vst/VSTBankChunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,15 +301,11 @@ VstIntPtr TVSTModule::GetChunk(void** data, bool isPreset) {
   if (isPreset) {
     OnStoreChunk(FCurrentProgram, FChunkData);
   } else {
-    // A bank: per program, its size as 32-bit little-endian, then its bytes.
     std::vector<uint8_t> program;
     for (int32_t i = 0; i < static_cast<int32_t>(Programs.size()); ++i) {
       program.clear();
       OnStoreChunk(i, program);
-      const auto size = static_cast<uint32_t>(program.size());
-      for (int shift = 0; shift < 32; shift += 8)
-        FChunkData.push_back(static_cast<uint8_t>(size >> shift));
-      FChunkData.insert(FChunkData.end(), program.begin(), program.end());
+      AppendBankEntry(FChunkData, program);
     }
   }
   *data = FChunkData.data();
@@ -322,19 +319,16 @@ VstIntPtr TVSTModule::SetChunk(const void* data, VstIntPtr size, bool isPreset) 
   if (isPreset) {
     OnLoadChunk(FCurrentProgram, bytes);
   } else {
-    size_t pos = 0;
+    std::span<const uint8_t> rest = bytes;
     std::span<const uint8_t> current;
-    for (int32_t i = 0; i < static_cast<int32_t>(Programs.size()) && pos + 4 <= bytes.size(); ++i) {
-      uint32_t n = 0;
-      for (int b = 0; b < 4; ++b)
-        n |= static_cast<uint32_t>(bytes[pos + static_cast<size_t>(b)]) << (8 * b);
-      pos += 4;
-      const size_t len = std::min<size_t>(n, bytes.size() - pos);
-      auto program = bytes.subspan(pos, len);
-      pos += len;
-      OnLoadChunk(i, program);
+    for (int32_t i = 0; i < static_cast<int32_t>(Programs.size()); ++i) {
+      const auto entry = TakeBankEntry(rest);
+      if (!entry)
+        break;
+      // A program cut short still goes to the module, which judges its own frame.
+      OnLoadChunk(i, entry->Bytes);
       if (i == FCurrentProgram)
-        current = program;
+        current = entry->Bytes;
     }
     if (!current.empty())
       OnLoadChunk(FCurrentProgram, current);

@@ -91,6 +91,23 @@ void Shape(TPluginFixture& f) {
   f.Module->SetPresetName("Warm 日本");
 }
 
+// Hosts that save banks get the program chunk behind its size, and load it the same way.
+TEST(Presets, BankChunkCarriesTheProgramChunk) {
+  TPluginFixture a, b;
+  Shape(a);
+  const auto program = a.Host.GetChunk();
+  const auto bank = a.Host.GetChunk(false);
+  ASSERT_EQ(bank.size(), program.size() + 4);
+  EXPECT_EQ(bank[0] | bank[1] << 8 | bank[2] << 16 | bank[3] << 24,
+            static_cast<int>(program.size()));
+  EXPECT_TRUE(std::equal(program.begin(), program.end(), bank.begin() + 4));
+  ASSERT_EQ(b.Host.SetChunk(bank, false), 1);
+  TPluginFixture c;
+  ASSERT_EQ(c.Host.SetChunk(program), 1);
+  EXPECT_EQ(b.Host.GetChunk(), c.Host.GetChunk()) << "the bank loads what the program loads";
+  EXPECT_EQ(b.Module->Setup->Triggers[5].ChordID(), a.Module->Setup->Triggers[5].ChordID());
+}
+
 TEST(Presets, SaveInOneInstanceLoadInAnother) {
   TPluginFixture a, b;
   Shape(a);
