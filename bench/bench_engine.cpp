@@ -26,7 +26,7 @@ struct TChordBench {
     {
       auto edit = module->EditSetup();
       for (int t = 0; t < 12; ++t) {
-        TTriggerItem& trigger = module->Setup->Triggers[t];
+        TTriggerItem& trigger = edit.Setup().Triggers[t];
         trigger.RootNote = t;
         for (int n = 0; n < 7; ++n)
           trigger.ChordNotes.AddNote(t + 4 * n, false).SetNotePosition(n % 5);

@@ -27,14 +27,14 @@ struct TPlugin {
     {
       auto edit = module->EditSetup();
       for (int t = 0; t < 12; ++t) {
-        TTriggerItem& trigger = module->Setup->Triggers[t];
+        TTriggerItem& trigger = edit.Setup().Triggers[t];
         trigger.RootNote = t;
         trigger.SetChordID("maj7#11");
         for (int n = 0; n < 7; ++n)
           trigger.ChordNotes.AddNote(t + 3 * n, false).SetNotePosition(n % 5);
       }
       for (int i = 0; i < 30; ++i)
-        module->MidiCCList->SetMapping(
+        edit.MidiCCList().SetMapping(
             module->ParameterProperties[static_cast<size_t>(i)].DisplayName, 20 + i);
     }
     for (int i = 0; i < 30; ++i)

@@ -45,7 +45,7 @@ void FillSetup(krelto::TVSTPluginBase& module) {
     }
   }
   auto edit = module.EditSetup();
-  krelto::TKreltoSetup& setup = *module.Setup;
+  krelto::TKreltoSetup& setup = edit.Setup();
   setup.ShowTimingVelocity = true;
   setup.OctaveRangeFrom = 2;
   setup.OctaveRangeTo = 8;
@@ -72,7 +72,7 @@ void FillSetup(krelto::TVSTPluginBase& module) {
   setup.NoteSetup.RandomNoteAssignment = true;
   int32_t cc = kFirstCC;
   for (const char* kind : kKindNames) {
-    module.MidiCCList->SetMapping(std::string("Note3") + kind, cc++);
+    edit.MidiCCList().SetMapping(std::string("Note3") + kind, cc++);
   }
   module.SetPresetName("Caf\u00E9 Ensemble");
 }

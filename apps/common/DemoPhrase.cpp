@@ -65,7 +65,7 @@ void ShapeDemoPreset(TVSTPlugin& module) {
   {
     auto edit = module.EditSetup();
     for (const TDemoTriad& triad : kDemoTriads) {
-      TTriggerItem& trigger = module.Setup->Triggers[triad.PitchClass];
+      TTriggerItem& trigger = edit.Setup().Triggers[triad.PitchClass];
       trigger.RootNote = triad.PitchClass;
       trigger.SetChordID(triad.ChordID);
       trigger.ChordNotes.Clear();

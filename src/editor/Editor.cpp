@@ -67,7 +67,7 @@ void TfrmEditor::UpdatePanels() {
   bool timingVelocity;
   {
     auto edit = Module().EditSetup();
-    timingVelocity = Module().Setup->ShowTimingVelocity;
+    timingVelocity = edit.Setup().ShowTimingVelocity;
   }
   btnTimingVelocityPanel->SetDown(timingVelocity);
   btnChordSetupPanel->SetDown(!timingVelocity);
@@ -78,7 +78,7 @@ void TfrmEditor::UpdatePanels() {
 void TfrmEditor::btnChordSetupPanelClick() {
   {
     auto edit = Module().EditSetup();
-    Module().Setup->ShowTimingVelocity = false;
+    edit.Setup().ShowTimingVelocity = false;
   }
   UpdatePanels(); // the page shown is no change of the preset: the host is not told
 }
@@ -86,7 +86,7 @@ void TfrmEditor::btnChordSetupPanelClick() {
 void TfrmEditor::btnTimingVelocityPanelClick() {
   {
     auto edit = Module().EditSetup();
-    Module().Setup->ShowTimingVelocity = true;
+    edit.Setup().ShowTimingVelocity = true;
   }
   UpdatePanels();
 }

@@ -211,11 +211,7 @@ void TfrmVSTEditorMenu::FormShow() {
 }
 
 void TfrmVSTEditorMenu::UpdateHeading() {
-  std::string name;
-  {
-    auto edit = Module().EditSetup();
-    name = Module().PresetName;
-  }
+  std::string name = Module().PresetName();
   if (name.empty()) {
     btnPresets->SetCaption("-");
     return;
@@ -294,9 +290,9 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
     int32_t current = kProposedCC;
     {
       auto edit = module.EditSetup();
-      const int32_t index = module.MidiCCList->IndexOfName(ParameterName);
+      const int32_t index = edit.MidiCCList().IndexOfName(ParameterName);
       if (index >= 0)
-        current = module.MidiCCList->GetItem(index).CC;
+        current = edit.MidiCCList().GetItem(index).CC;
     }
     InputNumber(*this, "MIDI Set CC: " + ParameterName, "CC# (0-127)", current, 0, kFirstCC,
                 kLastCC, [this, ParameterName](bool ok, double value) {
@@ -305,7 +301,7 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
                     const auto cc = static_cast<int32_t>(RoundHalfEven(value));
                     {
                       auto edit = m.EditSetup();
-                      m.MidiCCList->SetMapping(ParameterName, cc);
+                      edit.MidiCCList().SetMapping(ParameterName, cc);
                     }
                     ShowInfo(ParameterName + " = CC# " + std::to_string(cc));
                     m.NotifyHostOfChange();
@@ -373,10 +369,7 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
   const TSize size = PresetBrowserSize();
   auto browser = std::make_unique<TfrmPresets>(size.Width, size.Height);
   browser->PresetsFolder = Module().PresetsFolder;
-  {
-    auto edit = Module().EditSetup();
-    browser->CurrentPresetName = Module().PresetName;
-  }
+  browser->CurrentPresetName = Module().PresetName();
   browser->FolderOpener = FolderOpener;
   auto chosen = browser->Chosen;
   TfrmPresets& shown = ShowModal(*this, std::move(browser), [this, chosen](int result) {
@@ -384,11 +377,7 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
       LoadPresetFile(*chosen);
     } else {
       // The current preset's file may have been deleted in the browser.
-      std::string name;
-      {
-        auto edit = Module().EditSetup();
-        name = Module().PresetName;
-      }
+      const std::string name = Module().PresetName();
       if (!name.empty() && !IsExistingFile(Module().PresetFileName(name))) {
         Module().SetPresetName("");
         UpdateHeading();
@@ -417,11 +406,7 @@ void TfrmVSTEditorMenu::LoadPresetFile(const std::string& fileName) {
 }
 
 void TfrmVSTEditorMenu::SavePresetAs() {
-  std::string name;
-  {
-    auto edit = Module().EditSetup();
-    name = Module().PresetName;
-  }
+  const std::string name = Module().PresetName();
   InputText(*this, "Save Preset", "Name", name, kPresetNameMaxLength, true,
             [this](bool ok, const std::string& value) {
               if (!ok)
@@ -429,12 +414,7 @@ void TfrmVSTEditorMenu::SavePresetAs() {
               TVSTPluginBase& module = Module();
               const std::string cleaned = CleanFileName(TrimText(value));
               if (cleaned.empty()) {
-                std::string current;
-                {
-                  auto edit = module.EditSetup();
-                  current = module.PresetName;
-                }
-                if (!current.empty()) {
+                if (!module.PresetName().empty()) {
                   module.SetPresetName("");
                   module.NotifyHostOfChange();
                   UpdateHeading();
@@ -504,7 +484,7 @@ void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
   std::vector<TEntry> entries;
   {
     auto edit = Module().EditSetup();
-    for (const TMidiCCItem& item : *Module().MidiCCList) {
+    for (const TMidiCCItem& item : edit.MidiCCList()) {
       char digits[8];
       std::snprintf(digits, sizeof digits, "%0*d", kCCDigits, static_cast<int>(item.CC));
       entries.push_back({digits + item.ParameterName, item.ParameterName, item.CC});
@@ -522,10 +502,10 @@ void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
                                 TVSTPluginBase& module = Module();
                                 {
                                   auto edit = module.EditSetup();
-                                  const int32_t index = module.MidiCCList->IndexOfName(name);
+                                  const int32_t index = edit.MidiCCList().IndexOfName(name);
                                   if (index < 0)
                                     return;
-                                  module.MidiCCList->Delete(index);
+                                  edit.MidiCCList().Delete(index);
                                 }
                                 module.NotifyHostOfChange();
                               });

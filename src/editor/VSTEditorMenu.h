@@ -7,9 +7,9 @@
 // Dialogs are overlays that answer through callbacks, so a command that asks the user something
 // finishes in its callback; a callback never runs after the window is gone.
 //
-// Thread rules: editor thread only. The shell reads and writes the module's setup, CC list and
-// preset name only under the module's setup lock (Module().EditSetup()), held briefly and never
-// while a dialog is shown.
+// Thread rules: editor thread only. The shell reaches the module's setup and CC list through an
+// edit (Module().EditSetup()), held briefly and never while a dialog is shown, and reads the
+// preset name with Module().PresetName().
 #include "controls/QvlPopupMenu.h"
 #include "editor/VSTEditorBase.h"
 #include "ui/Timer.h"

@@ -61,12 +61,12 @@ void TVSTPlugin::VSTModuleCreate() {
   VersionText = KRELTO_VERSION_TEXT;
   UserGuideFileName = "Krelto User Guide.pdf";
   EditorFormClass = DefaultEditorFormClass;
-  Setup = std::make_unique<TKreltoSetup>();
   NotesChanged = false;
   LearnedOctave = -1;
   MidiEvents = std::make_unique<TMidiEvents>();
   PreviousBlockPosition = 0;
   SampleCounter = 0;
+  WasPlaying = false;
   FExpectedPosition = 0;
   TVSTPluginBase::VSTModuleCreate();
 }
@@ -79,22 +79,20 @@ void TVSTPlugin::RegisterParameterValues() {
 
 void TVSTPlugin::ResetSetup() {
   auto edit = EditSetup();
-  Setup->Reset();
+  edit.Setup().Reset();
   TVSTPluginBase::ResetSetup();
 }
 
-void TVSTPlugin::PublishEngineState() {
-  if (Setup) {
-    FSnapshot.Back().Capture(*Setup);
-    FSnapshot.Publish();
-  }
-  TVSTPluginBase::PublishEngineState();
+void TVSTPlugin::PublishEngineState(const TKreltoSetup& setup) {
+  FSnapshot.Back().Capture(setup);
+  FSnapshot.Publish();
+  TVSTPluginBase::PublishEngineState(setup);
 }
 
 void TVSTPlugin::ChangeParameter(int32_t index, float value) {
   TVSTParameterValue& item = (*ParameterValues)[index];
   item.Value = value;
-  (Setup->NoteSetup[item.NoteIndex].*ParameterKindInfo(index).Field) = RoundSingle(value);
+  (NoteSetup()[item.NoteIndex].*ParameterKindInfo(index).Field) = RoundSingle(value);
 }
 
 void TVSTPlugin::Note1Start_ParameterChange(int32_t index, float value) {

@@ -45,11 +45,6 @@ class TVSTPlugin : public TVSTPluginBase {
 
   std::atomic<bool> NotesChanged{false};
   std::atomic<int32_t> LearnedOctave{-1};
-  double PreviousBlockPosition = 0; // audio thread
-  // Samples since the transport last stopped; 64 bits, so it never wraps into a false loop.
-  uint64_t SampleCounter = 0; // audio thread
-  double BlockPosition = 0;   // audio thread
-  std::unique_ptr<TMidiEvents> MidiEvents;
 
   // Audio thread.
   void TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t velocity, double position);
@@ -90,7 +85,7 @@ class TVSTPlugin : public TVSTPluginBase {
 
  protected:
   void VSTModuleCreate() override;
-  void PublishEngineState() override;
+  void PublishEngineState(const TKreltoSetup& setup) override;
   // Keeps the event for the processing step, which routes it at its place in time.
   void OnProcessMidi(const vst::VstMidiEvent& event) override;
   void OnSuspend() override;
@@ -105,6 +100,14 @@ class TVSTPlugin : public TVSTPluginBase {
   void OnEditorOpened() override;
 
  private:
+  // The engine's clock and queue: audio thread only.
+  double PreviousBlockPosition = 0;
+  // Samples since the transport last stopped; 64 bits, so it never wraps into a false loop.
+  uint64_t SampleCounter = 0;
+  double BlockPosition = 0;
+  bool WasPlaying = false;
+  std::unique_ptr<TMidiEvents> MidiEvents;
+
   enum class TFeedKind : uint8_t { AddNote, RemoveByInputNote, ClearNotes, PressKey, ReleaseKey };
   struct TFeedItem {
     TFeedKind Kind;

@@ -54,7 +54,7 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
   const int32_t base = kNotesPerOctave * (triggerNote / kNotesPerOctave) +
                        setup.OctaveOffset(triggerNote) + kNotesPerOctave * setup.TransposeOctave;
   const TSnapshotChord& chord = setup.Chords[static_cast<size_t>(pitchClass)];
-  const TNoteSetup& noteSetup = Setup->NoteSetup;
+  const TNoteSetup& noteSetup = NoteSetup();
 
   if (chord.Count == 0) {
     const int32_t out = base + setup.RootNotes[static_cast<size_t>(pitchClass)];
@@ -125,7 +125,7 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
 }
 
 void TVSTPlugin::TriggerNoteOff(int32_t triggerNote, double position) {
-  const TNoteSetup& noteSetup = Setup->NoteSetup;
+  const TNoteSetup& noteSetup = NoteSetup();
   const bool relative = noteSetup.RelativeTiming;
   int64_t acc = 0;
   for (TMidiEvent& e : *MidiEvents) {

@@ -19,7 +19,8 @@ constexpr int32_t kMaxPitchClass = kTriggerCount - 1;
 } // namespace
 
 void TVSTPlugin::WriteSetup(TPresetWriter& writer) {
-  const TKreltoSetup& s = *Setup;
+  auto edit = EditSetup();
+  const TKreltoSetup& s = edit.Setup();
   writer.WriteListBegin();
   writer.WriteInteger(s.ShowTimingVelocity ? 1 : 0);
   writer.WriteListEnd();
@@ -83,7 +84,8 @@ void TVSTPlugin::WriteSetup(TPresetWriter& writer) {
 // Values outside the editor's ranges can only come from a stream written elsewhere; they are
 // brought into range here so that neither the editor nor the engine ever meets them.
 void TVSTPlugin::ReadSetup(TPresetReader& reader, const std::string&) {
-  TKreltoSetup& s = *Setup;
+  auto edit = EditSetup();
+  TKreltoSetup& s = edit.Setup();
   reader.ReadListBegin();
   reader.ReadInteger(); // the editor always opens on the chord panel
   reader.ReadListEnd();

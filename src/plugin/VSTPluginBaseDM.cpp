@@ -35,14 +35,12 @@ TVSTPluginBase::TVSTPluginBase() {
 TVSTPluginBase::~TVSTPluginBase() = default;
 
 void TVSTPluginBase::VSTModuleCreate() {
-  MidiCCList = std::make_unique<TMidiCCList>();
   FLearnMode = lmNone;
   ParameterValues = std::make_unique<TVSTParameterValues>(*this);
   Messages = std::make_unique<TQvlMessages>(ProductName);
   DataFolder = krelto::DataFolder(ProductName);
   PresetsFolder = krelto::PresetsFolder(DataFolder);
   SettingsFileName = krelto::SettingsFileName(DataFolder);
-  WasPlaying = false;
   LoadSettings();
   RegisterParameterValues();
   LoadInitPreset();
@@ -107,7 +105,7 @@ void TVSTPluginBase::ResetSetup() {
   auto edit = EditSetup();
   SetPresetName("");
   ParameterValues->ResetAll();
-  MidiCCList->Clear();
+  edit.MidiCCList().Clear();
 }
 
 TVSTPluginBase::TSetupEdit::TSetupEdit(TVSTPluginBase& module) : FModule(module) {
@@ -117,21 +115,24 @@ TVSTPluginBase::TSetupEdit::TSetupEdit(TVSTPluginBase& module) : FModule(module)
 
 TVSTPluginBase::TSetupEdit::~TSetupEdit() {
   if (--FModule.FEditDepth == 0)
-    FModule.PublishEngineState();
+    FModule.PublishEngineState(FModule.FSetup);
   FModule.FSetupLock.unlock();
 }
 
-void TVSTPluginBase::PublishEngineState() {
+std::string TVSTPluginBase::PresetName() const {
+  std::lock_guard lock(FSetupLock);
+  return FPresetName;
+}
+
+void TVSTPluginBase::PublishEngineState(const TKreltoSetup&) {
   TCCBindings& b = FCCBindings.Back();
   b.Count = 0;
-  if (MidiCCList) {
-    for (const TMidiCCItem& item : *MidiCCList) {
-      // A binding that names no parameter (a stream from elsewhere) has nothing to drive.
-      const int32_t index = ParameterIndexByName(item.ParameterName);
-      if (index < 0 || b.Count == TCCBindings::kMaxBindings)
-        continue;
-      b.Items[b.Count++] = {index, item.CC};
-    }
+  for (const TMidiCCItem& item : FMidiCCList) {
+    // A binding that names no parameter (a stream from elsewhere) has nothing to drive.
+    const int32_t index = ParameterIndexByName(item.ParameterName);
+    if (index < 0 || b.Count == TCCBindings::kMaxBindings)
+      continue;
+    b.Items[b.Count++] = {index, item.CC};
   }
   FCCBindings.Publish();
 }
@@ -156,7 +157,7 @@ void TVSTPluginBase::CompletePendingLearn() {
   const std::string name = LearnParameterName;
   {
     auto edit = EditSetup();
-    MidiCCList->SetMapping(name, cc);
+    edit.MidiCCList().SetMapping(name, cc);
   }
   NotifyHostOfChange();
   if (FEditorLink)
@@ -207,9 +208,9 @@ void TVSTPluginBase::ReportParameterTouch(std::string_view parameterName) {
 
 void TVSTPluginBase::SetPresetName(const std::string& name) {
   auto edit = EditSetup();
-  if (name == PresetName)
+  if (name == FPresetName)
     return;
-  PresetName = name;
+  FPresetName = name;
   // The heading follows at the next editor idle, on the editor's thread: a load may run on a
   // host thread.
   FHeadingChanged.store(true, std::memory_order_release);

@@ -3,17 +3,20 @@
 // services that do not depend on the product (CC mapping, named parameter values, settings,
 // preset files and host chunks) and the hooks a product overrides.
 //
-// Threads. The setup, the CC list and the preset name are edited by one thread at a time under
-// the setup lock (EditSetup); the editor also holds it while it reads them, since a host may load
-// a chunk on another thread meanwhile. When the outermost edit ends, the module publishes what the
-// audio thread needs (the CC bindings here; the product adds its setup snapshot) through triple
-// buffers, so the audio thread never locks and never sees half an edit. Parameter values and the
-// setup's timing fields are atomics written from any thread.
+// Threads. The setup, the CC list and the preset name are reached only through an edit
+// (EditSetup), which holds the setup lock while it lives: one thread at a time reads or changes
+// them, and the editor reads them that way too, since a host may load a chunk on another thread
+// meanwhile. When the outermost edit ends, the module publishes what the audio thread needs (the
+// CC bindings here; the product adds its setup snapshot) through triple buffers, so the audio
+// thread never locks and never sees half an edit. Parameter values and the setup's timing fields
+// (NoteSetup) are atomics written from any thread without an edit.
 // - audio thread only: ProcessControlChange.
 // - editor thread only: SetLearnMode's callers in the editor, CaptureLearnParameter,
 //   CompletePendingLearn, ApplySkin, the editor link.
+// - any thread but the audio thread: EditSetup and PresetName (they block other editors, never
+//   the audio thread), SetPresetName, presets and chunks.
 // - any thread: NotifyHostOfChange, ReportParameterTouch, LearnMode, SetLearnMode (it only
-//   stores atomics), EditSetup (it blocks other writers, never the audio thread).
+//   stores atomics), NoteSetup.
 #include "Units/QvlTripleBuffer.h"
 #include "model/KreltoSetup.h"
 #include "plugin/EditorLink.h"
@@ -67,19 +70,15 @@ class TVSTPluginBase : public TVSTModule {
   void Create() { VSTModuleCreate(); }
 
   // Fields shared with the product and the editor.
-  std::string PresetName;
   std::string DataFolder;
   int32_t LowestOctave = 0;
-  std::unique_ptr<TMidiCCList> MidiCCList;
   std::string LearnParameterName; // editor thread only
   std::unique_ptr<TVSTParameterValues> ParameterValues;
   std::string PresetsFolder;
   std::string SettingsFileName;
   int32_t Style = 0;
-  bool WasPlaying = false; // audio thread only
   std::string UserGuideFileName;
   std::string VersionText;
-  std::unique_ptr<TKreltoSetup> Setup;
   TEditorFormClass EditorFormClass;
   // Failures and notices for the user; see QvlMessages.h for where they show.
   std::unique_ptr<TQvlMessages> Messages;
@@ -94,7 +93,11 @@ class TVSTPluginBase : public TVSTModule {
   virtual void ResetSetup();
   virtual std::string GetParameterButtonCaption(const std::string& name, float value);
 
-  // Setup editing: hold the returned lock while changing Setup, MidiCCList or PresetName.
+  // The one way to the setup, the CC list and the preset name: the edit holds the setup lock
+  // until it goes out of scope. Edits nest on one thread; the outermost one publishes the result
+  // to the audio thread when it ends. Keep it short: never show a dialog while holding it.
+  //   auto edit = module.EditSetup();
+  //   edit.Setup().Triggers[0].RootNote = 2;
   class TSetupEdit {
    public:
     explicit TSetupEdit(TVSTPluginBase& module);
@@ -102,10 +105,20 @@ class TVSTPluginBase : public TVSTModule {
     TSetupEdit(const TSetupEdit&) = delete;
     TSetupEdit& operator=(const TSetupEdit&) = delete;
 
+    TKreltoSetup& Setup() const noexcept { return FModule.FSetup; }
+    TMidiCCList& MidiCCList() const noexcept { return FModule.FMidiCCList; }
+    // Changed only through SetPresetName, which tells the editor.
+    const std::string& PresetName() const noexcept { return FModule.FPresetName; }
+
    private:
     TVSTPluginBase& FModule;
   };
-  TSetupEdit EditSetup() { return TSetupEdit(*this); }
+  [[nodiscard]] TSetupEdit EditSetup() { return TSetupEdit(*this); }
+  // A copy of the preset name, taken under the setup lock.
+  std::string PresetName() const;
+  // The timing and velocity fields and their three flags: atomics, reached without an edit.
+  TNoteSetup& NoteSetup() noexcept { return FSetup.NoteSetup; }
+  const TNoteSetup& NoteSetup() const noexcept { return FSetup.NoteSetup; }
 
   // Learn state.
   TLearnMode LearnMode() const noexcept {
@@ -139,8 +152,9 @@ class TVSTPluginBase : public TVSTModule {
   virtual void VSTModuleCreate();
   // The first step of every incoming MIDI event: CC learn completion and CC mapping.
   void ProcessControlChange(const vst::VstMidiEvent& event);
-  // Called under the setup lock when the outermost edit ends; products publish their part too.
-  virtual void PublishEngineState();
+  // Called under the setup lock when the outermost edit ends; products publish their part of the
+  // setup too.
+  virtual void PublishEngineState(const TKreltoSetup& setup);
   void OnEditIdle() override;
   vst::VstIntPtr OnVendorSpecific(int32_t index, vst::VstIntPtr value, void* ptr,
                                   float opt) override;
@@ -157,8 +171,12 @@ class TVSTPluginBase : public TVSTModule {
                              const std::string& message, const std::string& caption);
 
  private:
-  std::recursive_mutex FSetupLock;
+  mutable std::recursive_mutex FSetupLock;
   int FEditDepth = 0;
+  // Guarded by FSetupLock, except NoteSetup's atomics.
+  TKreltoSetup FSetup;
+  TMidiCCList FMidiCCList;
+  std::string FPresetName;
   TTripleBuffer<TCCBindings> FCCBindings;
   std::atomic<uint8_t> FLearnMode{lmNone};
   std::atomic<bool> FLearnNameCaptured{false};

@@ -20,7 +20,7 @@ bool TVSTPluginBase::SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm) {
     writer.WriteSignature();
     writer.WriteListBegin();
     writer.WriteText(VersionText);
-    writer.WriteText(PresetName);
+    writer.WriteText(edit.PresetName());
     writer.WriteText("");
     writer.WriteText("");
     writer.WriteListEnd();
@@ -28,7 +28,7 @@ bool TVSTPluginBase::SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm) {
     WriteSetup(writer);
     writer.WriteListEnd();
     writer.WriteListBegin();
-    for (const TMidiCCItem& item : *MidiCCList) {
+    for (const TMidiCCItem& item : edit.MidiCCList()) {
       writer.WriteListBegin();
       writer.WriteText(item.ParameterName);
       writer.WriteInteger(item.CC);
@@ -60,17 +60,18 @@ bool TVSTPluginBase::LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEdito
     reader.ReadListEnd();
     if (!reader.NextIsListEnd()) {
       reader.ReadListBegin();
-      MidiCCList->Clear();
+      edit.MidiCCList().Clear();
       while (!reader.NextIsListEnd()) {
         reader.ReadListBegin();
         const std::string name = reader.ReadText();
         const int32_t cc = reader.ReadInteger();
         reader.ReadListEnd();
-        MidiCCList->SetMapping(name, cc);
+        edit.MidiCCList().SetMapping(name, cc);
       }
       reader.ReadListEnd();
     }
-    if (isHostChunk && !PresetName.empty() && !IsExistingFile(PresetFileName(PresetName)))
+    const std::string& presetName = edit.PresetName();
+    if (isHostChunk && !presetName.empty() && !IsExistingFile(PresetFileName(presetName)))
       SetPresetName("");
     return true;
   } catch (const std::exception& e) {

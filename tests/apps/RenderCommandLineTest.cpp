@@ -266,7 +266,7 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFileOrAHostsBankChunk) {
   const auto worked = [](TVSTPlugin& m) {
     {
       auto edit = m.EditSetup();
-      TTriggerItem& c = m.Setup->Triggers[0];
+      TTriggerItem& c = edit.Setup().Triggers[0];
       c.ChordNotes.Clear();
       c.ChordNotes.Append(0, 0);
       c.ChordNotes.Append(4, 1);
@@ -463,7 +463,7 @@ TEST_F(RenderCommandLineTest, TheSameSeedRendersTheSameFileAtAnyBlockSize) {
   const std::string preset = SavePreset("Random.quorvel4p", [](TVSTPlugin& m) {
     {
       auto edit = m.EditSetup();
-      TTriggerItem& c = m.Setup->Triggers[0];
+      TTriggerItem& c = edit.Setup().Triggers[0];
       c.ChordNotes.Clear();
       c.ChordNotes.Append(0, 0);
       c.ChordNotes.Append(4, 1);

@@ -68,7 +68,7 @@ class RenderTest : public ::testing::Test {
     return [=](TVSTPlugin& m) {
       {
         auto edit = m.EditSetup();
-        TTriggerItem& c = m.Setup->Triggers[0];
+        TTriggerItem& c = edit.Setup().Triggers[0];
         c.RootNote = 0;
         c.ChordNotes.Clear();
         for (int32_t i = 0; i < 3; ++i)
@@ -177,7 +177,7 @@ TEST_F(RenderTest, StrumsPressedApartEachListTheirOwnNotes) {
     auto plugin = MakePlugin([](TVSTPlugin& m) {
       MajorTriad({0, 20, 40})(m);
       auto edit = m.EditSetup();
-      TTriggerItem& e = m.Setup->Triggers[4];
+      TTriggerItem& e = edit.Setup().Triggers[4];
       e.RootNote = 4;
       e.ChordNotes.Clear();
       for (int32_t i = 0; i < 3; ++i)

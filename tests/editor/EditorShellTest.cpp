@@ -90,7 +90,7 @@ TEST_F(Shell, InfoTextGoesAfterThreeSecondsWhileALearnPromptStays) {
 TEST_F(Shell, AnEmptyInfoLineShowsTheNotesThePluginSounds) {
   {
     auto edit = Module->EditSetup();
-    TTriggerItem& c = Module->Setup->Triggers[0];
+    TTriggerItem& c = edit.Setup().Triggers[0];
     c.ChordNotes.Clear();
     c.ChordNotes.Append(0, 0);
     c.ChordNotes.Append(4, 1);
@@ -221,7 +221,7 @@ TEST_F(Shell, InitAsksFirstAndOnlyYesResets) {
   ASSERT_TRUE(Choose("Init"));
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
   EXPECT_EQ((*Module->ParameterValues)["Note1 Start"].Value.Load(), 0);
-  EXPECT_EQ(Module->PresetName, "");
+  EXPECT_EQ(Module->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
 }
 

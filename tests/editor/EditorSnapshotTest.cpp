@@ -40,7 +40,7 @@ TEST_P(Snapshots, ShellMenuBrowserDialogsAndMessageBox) {
   Module->SetPresetName("Dark Strings");
   {
     auto edit = Module->EditSetup();
-    Module->MidiCCList->SetMapping("Note1 Start", 74);
+    edit.MidiCCList().SetMapping("Note1 Start", 74);
   }
   Open();
   TfrmEditor& e = Editor();

@@ -38,8 +38,8 @@ class MidiCC : public TEditorFixture {
   }
   float Value(const std::string& name) { return (*Module->ParameterValues)[name].Value.Load(); }
   int32_t MappedCC(const std::string& name) {
-    const int32_t i = Module->MidiCCList->IndexOfName(name);
-    return i < 0 ? -1 : Module->MidiCCList->GetItem(i).CC;
+    const int32_t i = Module->EditSetup().MidiCCList().IndexOfName(name);
+    return i < 0 ? -1 : Module->EditSetup().MidiCCList().GetItem(i).CC;
   }
   TfrmInputDlgNumeric* NumberDialog() { return TopOverlayAs<TfrmInputDlgNumeric>(Editor()); }
   std::vector<std::string> RemoveItems() {
@@ -69,7 +69,7 @@ TEST_F(MidiCC, SetCCProposesOneOrTheMappedNumberAndStoresTheAnswer) {
 
   {
     auto edit = Module->EditSetup();
-    Module->MidiCCList->SetMapping("Note1 Start", 74);
+    edit.MidiCCList().SetMapping("Note1 Start", 74);
   }
   ASSERT_TRUE(Choose("MIDI Set CC"));
   Click(Editor(), *First);
@@ -80,7 +80,7 @@ TEST_F(MidiCC, SetCCProposesOneOrTheMappedNumberAndStoresTheAnswer) {
   Host.TakeAutomation();
   Key(Editor(), TKey::Enter);
   EXPECT_EQ(MappedCC("Note1 Start"), 20);
-  EXPECT_EQ(Module->MidiCCList->Count(), 1) << "replaced, not added";
+  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 1) << "replaced, not added";
   EXPECT_EQ(Info(), "Note1 Start = CC# 20");
   EXPECT_EQ(Module->LearnMode(), lmNone);
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host is told";
@@ -130,9 +130,9 @@ TEST_F(MidiCC, RemoveListsByControllerThenNameAndIsDisabledWhenEmpty) {
 
   {
     auto edit = Module->EditSetup();
-    Module->MidiCCList->SetMapping("Note3 Start", 10);
-    Module->MidiCCList->SetMapping("Note1 Start", 7);
-    Module->MidiCCList->SetMapping("Note2 End", 10);
+    edit.MidiCCList().SetMapping("Note3 Start", 10);
+    edit.MidiCCList().SetMapping("Note1 Start", 7);
+    edit.MidiCCList().SetMapping("Note2 End", 10);
   }
   Click(Editor(), *Editor().btnMenu);
   EXPECT_TRUE(Editor().ddmMenu_MidiCCRemove->Enabled);
@@ -142,7 +142,7 @@ TEST_F(MidiCC, RemoveListsByControllerThenNameAndIsDisabledWhenEmpty) {
   ASSERT_TRUE(
       ClickMenuPath(Editor(), Editor().ddmMenu.Items(), "MIDI CC Remove/CC# 10 - Note2 End"));
   EXPECT_EQ(MappedCC("Note2 End"), -1);
-  EXPECT_EQ(Module->MidiCCList->Count(), 2);
+  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 2);
   EXPECT_FALSE(Host.TakeAutomation().empty());
   EXPECT_EQ(Info(), "");
 }

@@ -74,7 +74,7 @@ TEST_F(Presets, SavingCleansTheNameAndWritesTheFile) {
   Host.TakeAutomation();
   SaveAs("  a/b ");
   EXPECT_TRUE(std::filesystem::exists(PresetPath("a_b")));
-  EXPECT_EQ(Module->PresetName, "a_b");
+  EXPECT_EQ(Module->PresetName(), "a_b");
   EXPECT_EQ(Editor().btnPresets->Caption(), "a_b");
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host learns that the state changed";
 }
@@ -83,7 +83,7 @@ TEST_F(Presets, ABlankNameClearsThePresetNameAndWritesNothing) {
   Module->SetPresetName("Current");
   Open();
   SaveAs("   ");
-  EXPECT_EQ(Module->PresetName, "");
+  EXPECT_EQ(Module->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
   EXPECT_FALSE(std::filesystem::exists(PresetsFolder()));
 }
@@ -100,12 +100,12 @@ TEST_F(Presets, SavingOverAnExistingPresetAsksFirst) {
   EXPECT_EQ(MessageBoxShown()->Caption(), "Preset Exists");
   ASSERT_TRUE(Answer(TMsgDlgBtn::No));
   EXPECT_EQ(ReadFile(PresetPath("Lead")), before);
-  EXPECT_EQ(Module->PresetName, "Other");
+  EXPECT_EQ(Module->PresetName(), "Other");
 
   SaveAs("Lead");
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
   EXPECT_NE(ReadFile(PresetPath("Lead")), before);
-  EXPECT_EQ(Module->PresetName, "Lead");
+  EXPECT_EQ(Module->PresetName(), "Lead");
   Module->SetParameterByName("Note1 Start", 0);
   Module->LoadInitPreset();
   ASSERT_TRUE(Choose("Load Preset"));
@@ -145,14 +145,14 @@ TEST_F(Presets, OkOrADoubleClickLoadsTheChosenPreset) {
   Click(Editor(), *Browser()->btnOK);
   EXPECT_EQ(Browser(), nullptr);
   EXPECT_EQ(Note1Start(), 400);
-  EXPECT_EQ(Module->PresetName, "Slow");
+  EXPECT_EQ(Module->PresetName(), "Slow");
   EXPECT_EQ(Editor().btnPresets->Caption(), "Slow");
 
   Click(Editor(), *Editor().btnPresets);
   DoubleClickAt(Editor(), ItemCentre(0)); // "Fast"
   EXPECT_EQ(Browser(), nullptr);
   EXPECT_EQ(Note1Start(), 20);
-  EXPECT_EQ(Module->PresetName, "Fast");
+  EXPECT_EQ(Module->PresetName(), "Fast");
 }
 
 TEST_F(Presets, AFileThatIsNoPresetIsReportedAndTheParametersReset) {
@@ -208,7 +208,7 @@ TEST_F(Presets, CancellingAfterDeletingTheCurrentPresetClearsTheButton) {
   ASSERT_TRUE(Choose("Load Preset"));
   ASSERT_TRUE(DeleteSelected(TMsgDlgBtn::Yes));
   Click(Editor(), *Browser()->btnCancel);
-  EXPECT_EQ(Module->PresetName, "");
+  EXPECT_EQ(Module->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
 }
 

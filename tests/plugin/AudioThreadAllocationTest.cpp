@@ -65,12 +65,12 @@ TEST(AudioThread, NoAllocationWhilePlayingChords) {
   {
     auto edit = module->EditSetup();
     for (int t = 0; t < 12; ++t) {
-      TTriggerItem& trigger = module->Setup->Triggers[t];
+      TTriggerItem& trigger = edit.Setup().Triggers[t];
       trigger.RootNote = t;
       for (int n = 0; n < 7; ++n)
         trigger.ChordNotes.AddNote(t + 3 * n, false).SetNotePosition(n % 5);
     }
-    module->Setup->NoteSetup.RandomNoteAssignment = true;
+    edit.Setup().NoteSetup.RandomNoteAssignment = true;
   }
   for (int p = 0; p < 5; ++p) {
     module->SetParameterByName(ParameterName(p, pkStartRandom), 300);

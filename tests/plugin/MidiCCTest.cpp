@@ -28,7 +28,7 @@ struct CCTest : ::testing::Test, TPluginFixture {
   void Map(const char* name, int cc) {
     {
       auto edit = Module->EditSetup();
-      Module->MidiCCList->SetMapping(name, cc);
+      edit.MidiCCList().SetMapping(name, cc);
     }
     Module->NotifyHostOfChange();
   }
@@ -86,8 +86,9 @@ TEST_F(CCTest, LearnCompletesInOrder) {
   Host.Block(kBlock, {CC(4, 41, 99), CC(4, 42, 10)});
   Host.Dispatch(vst::effEditIdle);
   EXPECT_EQ(Module->LearnMode(), lmNone);
-  ASSERT_EQ(Module->MidiCCList->IndexOfName("Note2 End"), 1);
-  EXPECT_EQ((*Module->MidiCCList)[1].CC, 41) << "the first controller completes the learn";
+  ASSERT_EQ(Module->EditSetup().MidiCCList().IndexOfName("Note2 End"), 1);
+  EXPECT_EQ(Module->EditSetup().MidiCCList()[1].CC, 41)
+      << "the first controller completes the learn";
   ASSERT_FALSE(editor->Info.empty());
   EXPECT_EQ(editor->Info.back(), "Note2 End = CC# 41");
   auto notices = Host.TakeAutomation();
@@ -114,7 +115,7 @@ TEST_F(CCTest, TransportStartAndEditorCloseEndALearn) {
   Host.Block(kBlock, {CC(0, 50, 1)});
   EXPECT_EQ(Module->LearnMode(), lmNone);
   Host.Dispatch(vst::effEditIdle);
-  EXPECT_EQ(Module->MidiCCList->Count(), 0);
+  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 0);
 
   Module->SetLearnMode(lmSetCC);
   Host.Dispatch(vst::effEditClose);

@@ -32,7 +32,7 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
   for (const Case& c : cases) {
     TPluginFixture f;
     f.Host.SetParameter(c.Index, c.HostValue);
-    EXPECT_EQ(f.Module->Setup->NoteSetup[c.Position].*c.Field, c.SetupValue) << c.Index;
+    EXPECT_EQ(f.Module->NoteSetup()[c.Position].*c.Field, c.SetupValue) << c.Index;
     EXPECT_EQ(f.Host.ParameterDisplay(c.Index), c.Display) << c.Index;
   }
 }
@@ -41,9 +41,9 @@ TEST(Parameters, PlainValueKeptWhileSetupRounds) {
   TPluginFixture f;
   f.SetPlain("Note1 Start", 12.5f);
   EXPECT_FLOAT_EQ((*f.Module->ParameterValues)[0].Value, 12.5f);
-  EXPECT_EQ(f.Module->Setup->NoteSetup[0].StartDelay, 12);
+  EXPECT_EQ(f.Module->NoteSetup()[0].StartDelay, 12);
   f.SetPlain("Note1 Start", 13.5f);
-  EXPECT_EQ(f.Module->Setup->NoteSetup[0].StartDelay, 14);
+  EXPECT_EQ(f.Module->NoteSetup()[0].StartDelay, 14);
   EXPECT_FLOAT_EQ(f.Host.GetParameter(0), 0.0135f);
   EXPECT_EQ(f.Module->VSTModuleGetChunkParameter(30), 0.0f);
   EXPECT_EQ(f.Module->VSTModuleGetChunkParameter(-1), 0.0f);
@@ -80,7 +80,7 @@ TEST(Parameters, AutomatingSetterAndResetsNotifyTheHost) {
   notices = f.Host.TakeAutomation();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_FLOAT_EQ(notices[0].Value, 0.5f);
-  EXPECT_EQ(f.Module->Setup->NoteSetup[1].VelocityScale, 0);
+  EXPECT_EQ(f.Module->NoteSetup()[1].VelocityScale, 0);
 
   f.Module->ParameterValues->ResetAll();
   notices = f.Host.TakeAutomation();

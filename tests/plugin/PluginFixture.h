@@ -36,7 +36,7 @@ class TPluginFixture {
   // Trigger `pitchClass` gets root `root` and the given (note, position) pairs.
   void SetChord(int pitchClass, int root, std::initializer_list<std::pair<int, int>> notes) {
     auto edit = Module->EditSetup();
-    TTriggerItem& t = Module->Setup->Triggers[pitchClass];
+    TTriggerItem& t = edit.Setup().Triggers[pitchClass];
     t.RootNote = root;
     t.ChordNotes.Clear();
     for (auto [note, position] : notes)
@@ -44,7 +44,7 @@ class TPluginFixture {
   }
   template <class F> void Edit(F&& change) {
     auto edit = Module->EditSetup();
-    change(*Module->Setup);
+    change(edit.Setup());
   }
 
   // The texts of the failures reported to the user since the last call.

@@ -86,8 +86,8 @@ void Shape(TPluginFixture& f) {
   for (int i = 0; i < 30; ++i)
     f.Module->SetParameterAutomated(i, i % 6 == 4 ? -7.5f * i / 6 : 3.25f * i);
   auto edit = f.Module->EditSetup();
-  f.Module->MidiCCList->SetMapping("Note3 End", 21);
-  f.Module->MidiCCList->SetMapping("Note1 Velocity Scale", 7);
+  edit.MidiCCList().SetMapping("Note3 End", 21);
+  edit.MidiCCList().SetMapping("Note1 Velocity Scale", 7);
   f.Module->SetPresetName("Warm 日本");
 }
 
@@ -105,7 +105,8 @@ TEST(Presets, BankChunkCarriesTheProgramChunk) {
   TPluginFixture c;
   ASSERT_EQ(c.Host.SetChunk(program), 1);
   EXPECT_EQ(b.Host.GetChunk(), c.Host.GetChunk()) << "the bank loads what the program loads";
-  EXPECT_EQ(b.Module->Setup->Triggers[5].ChordID(), a.Module->Setup->Triggers[5].ChordID());
+  EXPECT_EQ(b.Module->EditSetup().Setup().Triggers[5].ChordID(),
+            a.Module->EditSetup().Setup().Triggers[5].ChordID());
 }
 
 TEST(Presets, SaveInOneInstanceLoadInAnother) {
@@ -117,8 +118,8 @@ TEST(Presets, SaveInOneInstanceLoadInAnother) {
   // 30 resets by the chunk handler, 30 by the load's own reset, 30 for the values read.
   EXPECT_EQ(b.Host.TakeAutomation().size(), 90u);
 
-  const TKreltoSetup& x = *a.Module->Setup;
-  const TKreltoSetup& y = *b.Module->Setup;
+  const TKreltoSetup x = a.Module->EditSetup().Setup();
+  const TKreltoSetup y = b.Module->EditSetup().Setup();
   EXPECT_FALSE(y.ShowTimingVelocity) << "the editor always opens on the chord panel";
   EXPECT_EQ(y.EasyMode, x.EasyMode);
   EXPECT_EQ(y.FollowTriggerNotes, x.FollowTriggerNotes);
@@ -142,11 +143,11 @@ TEST(Presets, SaveInOneInstanceLoadInAnother) {
   for (int i = 0; i < 30; ++i)
     EXPECT_FLOAT_EQ((*b.Module->ParameterValues)[i].Value, (*a.Module->ParameterValues)[i].Value);
   EXPECT_EQ(y.NoteSetup[4].VelocityScale, x.NoteSetup[4].VelocityScale);
-  ASSERT_EQ(b.Module->MidiCCList->Count(), 2);
-  EXPECT_EQ((*b.Module->MidiCCList)[0].ParameterName, "Note3 End");
-  EXPECT_EQ((*b.Module->MidiCCList)[1].CC, 7);
+  ASSERT_EQ(b.Module->EditSetup().MidiCCList().Count(), 2);
+  EXPECT_EQ(b.Module->EditSetup().MidiCCList()[0].ParameterName, "Note3 End");
+  EXPECT_EQ(b.Module->EditSetup().MidiCCList()[1].CC, 7);
   // A host chunk naming a preset file that is not there loads without the name.
-  EXPECT_EQ(b.Module->PresetName, "");
+  EXPECT_EQ(b.Module->PresetName(), "");
   // Saved again, the chunk is the same but for that name and the panel flag.
   TPluginFixture c;
   c.Host.SetChunk(b.Host.GetChunk());
@@ -262,7 +263,7 @@ TEST(Presets, OutOfRangeValuesAreBroughtIntoRange) {
   o.Chord = {{-25, 0}, {-24, 9}, {35, -2}, {36, 1}, {5, 1}, {5, 2}};
   TPluginFixture f;
   ASSERT_EQ(f.Host.SetChunk(Stream(o)), 1);
-  const TKreltoSetup& s = *f.Module->Setup;
+  const TKreltoSetup s = f.Module->EditSetup().Setup();
   EXPECT_EQ(s.OctaveRangeFrom, 0);
   EXPECT_EQ(s.OctaveRangeTo, 10);
   EXPECT_EQ(s.TransposeOctave, -5);
@@ -303,10 +304,10 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
       EXPECT_EQ(reports, std::vector<std::string>{"Load Preset: Error loading preset.\r\n\r\n\"" +
                                                   c.Message + "\""})
           << c.What;
-    EXPECT_EQ(f.Module->Setup->Triggers[6].RootNote, c.RootOfTrigger6) << c.What;
+    EXPECT_EQ(f.Module->EditSetup().Setup().Triggers[6].RootNote, c.RootOfTrigger6) << c.What;
     EXPECT_FLOAT_EQ((*f.Module->ParameterValues)[2].Value, c.Message.empty() ? c.Note1End : 0)
         << c.What << ": a failed host load resets the parameters";
-    EXPECT_EQ(f.Module->Setup->NoteSetup[0].EndDelay,
+    EXPECT_EQ(f.Module->NoteSetup()[0].EndDelay,
               static_cast<int>(c.Message.empty() ? c.Note1End : 0));
   }
 }
@@ -382,7 +383,7 @@ TEST(Presets, BrokenFramesAndShortData) {
     ::testing::internal::CaptureStderr(); // broken frames are only logged
     g.Host.SetChunk(c.Data);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(g.Module->Setup->Triggers[0].RootNote == 5, c.SetupKept) << c.What;
+    EXPECT_EQ(g.Module->EditSetup().Setup().Triggers[0].RootNote == 5, c.SetupKept) << c.What;
     EXPECT_FLOAT_EQ((*g.Module->ParameterValues)[2].Value, c.Note1End) << c.What;
     EXPECT_EQ(g.TakeReports().size(), c.Reported ? 1u : 0u) << c.What;
     // Whatever happened, the plugin still plays.
@@ -426,9 +427,9 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   chunk.SaveToFile(maker.Module->PresetFileName("init"));
 
   TPluginFixture fresh;
-  EXPECT_EQ(fresh.Module->Setup->Triggers[1].RootNote, 4);
+  EXPECT_EQ(fresh.Module->EditSetup().Setup().Triggers[1].RootNote, 4);
   EXPECT_FLOAT_EQ((*fresh.Module->ParameterValues)[6].Value, 120.0f);
-  EXPECT_EQ(fresh.Module->PresetName, "") << "Init is not a preset the user picked";
+  EXPECT_EQ(fresh.Module->PresetName(), "") << "Init is not a preset the user picked";
 
   // A damaged init preset leaves the built-in defaults.
   auto bytes = chunk.SaveToStream();
@@ -446,8 +447,8 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   const auto reports = broken.TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("Load Preset: Error loading preset.", 0), 0u);
-  EXPECT_EQ(broken.Module->Setup->Triggers[1].RootNote, kUnassignedRoot);
-  EXPECT_EQ(broken.Module->Setup->Triggers[0].RootNote, 0);
+  EXPECT_EQ(broken.Module->EditSetup().Setup().Triggers[1].RootNote, kUnassignedRoot);
+  EXPECT_EQ(broken.Module->EditSetup().Setup().Triggers[0].RootNote, 0);
   broken.Host.Block(64, {testhost::NoteOn(0, 60, 100)});
   EXPECT_EQ(broken.Host.TakeOutput().size(), 1u) << "the defaults play";
   ::setenv("KRELTO_DATA_ROOT", previousRoot.c_str(), 1);

@@ -83,7 +83,7 @@ TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
       (void)f.Host.ParameterDisplay(static_cast<int>(rng() % 30));
       {
         auto edit = f.Module->EditSetup();
-        f.Module->MidiCCList->SetMapping("Note1 End", static_cast<int>(rng() % 128));
+        edit.MidiCCList().SetMapping("Note1 End", static_cast<int>(rng() % 128));
       }
       f.Module->ReportParameterTouch("Note1 End");
       f.Host.TakeAutomation();
