@@ -191,14 +191,6 @@ size_t TQvlIniFile::FindKey(std::string_view section, std::string_view key) cons
   return npos;
 }
 
-bool TQvlIniFile::SectionExists(std::string_view section) const {
-  return FindSection(section) != npos;
-}
-
-bool TQvlIniFile::ValueExists(std::string_view section, std::string_view key) const {
-  return FindKey(section, key) != npos;
-}
-
 std::string TQvlIniFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
   const size_t line = FindKey(section, key);

@@ -26,8 +26,6 @@ class TQvlIniFile {
 
   const std::string& FileName() const noexcept { return FFileName; }
 
-  bool SectionExists(std::string_view section) const;
-  bool ValueExists(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view defaultValue) const;
   // Decimal, or hexadecimal after "0x" (all 32 bits, so "0xFFFFFFFF" is -1). Anything else,

@@ -33,9 +33,7 @@ class TMessageButtons {
     for (TMessageButton b : Buttons)
       FBits |= Bit(b);
   }
-  constexpr void Add(TMessageButton Button) { FBits |= Bit(Button); }
   constexpr bool Has(TMessageButton Button) const { return (FBits & Bit(Button)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
   constexpr bool operator==(const TMessageButtons&) const = default;
 
  private:

@@ -11,7 +11,6 @@ inline constexpr uint8_t kMidiNoteOff = 0x80;
 inline constexpr uint8_t kMidiNoteOn = 0x90;
 inline constexpr uint8_t kMidiPolyPressure = 0xA0;
 inline constexpr uint8_t kMidiControlChange = 0xB0;
-inline constexpr uint8_t kMidiProgramChange = 0xC0;
 inline constexpr uint8_t kMidiChannelPressure = 0xD0;
 inline constexpr uint8_t kMidiPitchBend = 0xE0;
 

@@ -38,10 +38,6 @@ template <class T, size_t N> class TSpscQueue {
     return item;
   }
 
-  bool Empty() const noexcept {
-    return FTail.load(std::memory_order_acquire) == FHead.load(std::memory_order_acquire);
-  }
-
  private:
   std::array<T, N> FItems{};
   alignas(64) std::atomic<size_t> FHead{0};

@@ -5,7 +5,7 @@
 // half-written value and never waits.
 //
 // Thread rules: one writer thread at a time calls Back/Publish (callers serialize writers);
-// one reader thread calls Acquire/Current.
+// one reader thread calls Acquire.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -14,9 +14,6 @@ namespace krelto {
 
 template <class T> class TTripleBuffer {
  public:
-  TTripleBuffer() = default;
-  explicit TTripleBuffer(const T& initial) { FBuffers.fill(initial); }
-
   T& Back() noexcept { return FBuffers[FBack]; }
   void Publish() noexcept {
     FBack = FMiddle.exchange(FBack | kFresh, std::memory_order_acq_rel) & kIndexMask;
@@ -28,7 +25,6 @@ template <class T> class TTripleBuffer {
       FFront = FMiddle.exchange(FFront, std::memory_order_acq_rel) & kIndexMask;
     return FBuffers[FFront];
   }
-  const T& Current() const noexcept { return FBuffers[FFront]; }
 
  private:
   static constexpr uint32_t kFresh = 4;

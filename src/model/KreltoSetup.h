@@ -35,7 +35,15 @@ inline constexpr int32_t kNoOutputNote = -1;
 inline constexpr int32_t kNoIndex = -1;
 inline constexpr int kMaxChordIDLength = 6; // UTF-16 units
 inline constexpr int32_t kDefaultOctaveRangeFrom = 0;
-inline constexpr int32_t kDefaultOctaveRangeTo = 10;
+// The raw octaves a trigger range can name, and the whole octaves a transposition moves by. By
+// default every octave triggers.
+inline constexpr int32_t kMaxRawOctave = kMaxMidiNote / kNotesPerOctave;
+inline constexpr int32_t kDefaultOctaveRangeTo = kMaxRawOctave;
+inline constexpr int32_t kMaxTransposeOctaves = 5;
+// Chord notes are semitones from the C of the trigger's octave; the editor keeps them unique
+// within this range.
+inline constexpr int32_t kMinChordNote = -24;
+inline constexpr int32_t kMaxChordNote = 35;
 inline constexpr int32_t kNoScaleTemplate = -1;
 
 // The RootNote of each trigger, indexed by pitch class; kUnassignedRoot where none.
@@ -109,7 +117,7 @@ class TChordNote {
     SetNotePosition(APosition);
   }
 
-  // Semitones above the C of the trigger key's octave; the editor keeps it within -24..35.
+  // Semitones above the C of the trigger key's octave, kMinChordNote..kMaxChordNote.
   int32_t Note = 0;
 
   int32_t NotePosition() const noexcept { return FNotePosition; }

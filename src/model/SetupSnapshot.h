@@ -15,9 +15,9 @@
 
 namespace krelto {
 
-// The editor keeps a chord's notes unique within -24..35, so a valid chord holds at most 60
-// notes. Capture keeps the first kMaxChordNotes of a bigger chord and drops the rest.
-inline constexpr int32_t kMaxChordNotes = 60;
+// A valid chord's notes are unique within kMinChordNote..kMaxChordNote. Capture keeps the first
+// kMaxChordNotes of a bigger chord and drops the rest.
+inline constexpr int32_t kMaxChordNotes = kMaxChordNote - kMinChordNote + 1;
 
 struct TSnapshotChordNote {
   int32_t Note;

@@ -34,7 +34,6 @@ class THeldNotes {
   bool Press(int channel, int note, THeldNote route) noexcept;
   // The oldest unreleased press of the key, removed; none when no press is remembered.
   std::optional<THeldNote> Release(int channel, int note) noexcept;
-  void Clear() noexcept;
   // Every remembered pass-through press: `end` (channel, output note) ends its note now, and its
   // release will send nothing.
   template <class TEnd> void SilencePassThrough(TEnd&& end);
@@ -80,11 +79,6 @@ template <class TEnd> void THeldNotes::SilencePassThrough(TEnd&& end) {
       press = {THeldRoute::Silent, -1};
     }
   }
-}
-
-inline void THeldNotes::Clear() noexcept {
-  for (TKey& key : FKeys)
-    key.Count = 0;
 }
 
 } // namespace krelto

@@ -51,13 +51,15 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
   const int32_t pitchClass = NoteInOctave(triggerNote);
   if (pitchClass < 0 || setup.RootNotes[static_cast<size_t>(pitchClass)] == kUnassignedRoot)
     return;
-  const int32_t base = kNotesPerOctave * (triggerNote / kNotesPerOctave) +
-                       setup.OctaveOffset(triggerNote) + kNotesPerOctave * setup.TransposeOctave;
+  const int32_t octaveOffset = setup.OctaveOffset(triggerNote);
+  const auto outputNote = [&](int32_t chordNote) {
+    return ChordOutputNote(triggerNote, octaveOffset, chordNote, setup.TransposeOctave);
+  };
   const TSnapshotChord& chord = setup.Chords[static_cast<size_t>(pitchClass)];
   const TNoteSetup& noteSetup = NoteSetup();
 
   if (chord.Count == 0) {
-    const int32_t out = base + setup.RootNotes[static_cast<size_t>(pitchClass)];
+    const int32_t out = outputNote(setup.RootNotes[static_cast<size_t>(pitchClass)]);
     if (IsValidNote(out))
       MidiEvents->AddEvent(position, mesNoteOnPending, triggerNote, channel, out, velocity,
                            position, kSingleNotePosition);
@@ -108,7 +110,7 @@ void TVSTPlugin::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t vel
         scale = std::min<int64_t>(scale + r, kMaxVelocityScale);
       const int32_t vel = ShapeVelocity(velocity, scale);
 
-      const int32_t out = base + cn.Note;
+      const int32_t out = outputNote(cn.Note);
       if (!IsValidNote(out))
         continue; // its draws are made all the same, so the sequence does not shift
       // Created at the press, not at the block start, so a loop judges it the same way at

@@ -11,10 +11,6 @@
 namespace krelto {
 
 namespace {
-constexpr int32_t kMaxOctave = 10;
-constexpr int32_t kMaxTranspose = 5;
-constexpr int32_t kMinChordNote = -24;
-constexpr int32_t kMaxChordNote = 35;
 constexpr int32_t kMaxPitchClass = kTriggerCount - 1;
 } // namespace
 
@@ -91,11 +87,13 @@ void TVSTPlugin::ReadSetup(TPresetReader& reader, const std::string&) {
   reader.ReadListEnd();
 
   reader.ReadListBegin();
-  s.OctaveRangeFrom = std::clamp(reader.ReadInteger(), 0, kMaxOctave);
-  s.OctaveRangeTo = std::clamp(reader.ReadInteger(), 0, kMaxOctave);
-  s.TransposeOctave = std::clamp(reader.ReadInteger(), -kMaxTranspose, kMaxTranspose);
-  s.TransposeOctaveBelow = std::clamp(reader.ReadInteger(), -kMaxTranspose, kMaxTranspose);
-  s.TransposeOctaveAbove = std::clamp(reader.ReadInteger(), -kMaxTranspose, kMaxTranspose);
+  s.OctaveRangeFrom = std::clamp(reader.ReadInteger(), 0, kMaxRawOctave);
+  s.OctaveRangeTo = std::clamp(reader.ReadInteger(), 0, kMaxRawOctave);
+  s.TransposeOctave = std::clamp(reader.ReadInteger(), -kMaxTransposeOctaves, kMaxTransposeOctaves);
+  s.TransposeOctaveBelow =
+      std::clamp(reader.ReadInteger(), -kMaxTransposeOctaves, kMaxTransposeOctaves);
+  s.TransposeOctaveAbove =
+      std::clamp(reader.ReadInteger(), -kMaxTransposeOctaves, kMaxTransposeOctaves);
   s.FollowTriggerNotes = reader.ReadBoolean();
   reader.ReadListEnd();
 

@@ -84,7 +84,6 @@ class TVSTModule {
 
   float SampleRate() const noexcept { return FSampleRate.Load(); }
   void SetSampleRate(float rate);
-  int32_t CurrentProgram() const noexcept { return FCurrentProgram; }
 
   // Plain <-> host value conversion, both clamped to the parameter's range.
   float PlainToNormalized(int32_t index, float plain) const noexcept;
@@ -108,13 +107,9 @@ class TVSTModule {
   void MIDI_CC(int32_t channel, int32_t number, int32_t value, int32_t delta);
   void MIDI_ChannelAftertouch(int32_t channel, int32_t pressure, int32_t delta);
   void MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32_t delta);
-  size_t PendingOutputCount() const noexcept { return FOutEvents.size(); }
 
   // The host's next editor idle runs OnEditIdle once.
   void RequestEditorUpdate() noexcept { FEditorNeedsUpdate.store(true, std::memory_order_release); }
-  bool EditorUpdateRequested() const noexcept {
-    return FEditorNeedsUpdate.load(std::memory_order_acquire);
-  }
   IVSTEditorWindow* EditorForm() const noexcept { return FEditor.get(); }
 
   // Host callback wrapper; returns 0 when no host is attached yet (calls during creation).
