@@ -29,16 +29,16 @@ enum class TMessageButton : uint8_t {
 class TMessageButtons {
  public:
   constexpr TMessageButtons() = default;
-  constexpr TMessageButtons(std::initializer_list<TMessageButton> Buttons) {
-    for (TMessageButton b : Buttons)
+  constexpr TMessageButtons(std::initializer_list<TMessageButton> buttons) {
+    for (TMessageButton b : buttons)
       FBits |= Bit(b);
   }
-  constexpr bool Has(TMessageButton Button) const { return (FBits & Bit(Button)) != 0; }
+  constexpr bool Has(TMessageButton button) const { return (FBits & Bit(button)) != 0; }
   constexpr bool operator==(const TMessageButtons&) const = default;
 
  private:
-  static constexpr uint16_t Bit(TMessageButton Button) {
-    return static_cast<uint16_t>(1u << static_cast<unsigned>(Button));
+  static constexpr uint16_t Bit(TMessageButton button) {
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(button));
   }
   uint16_t FBits = 0;
 };

@@ -12,16 +12,16 @@ constexpr std::array<bool, kTriggerCount> kIsWhiteKey = {true,  false, true,  fa
                                                          false, true,  false, true,  false, true};
 } // namespace
 
-int32_t OctaveOffsetOfRoots(const TRootNotes& Roots, int32_t TriggerNote) noexcept {
-  if (TriggerNote < 0)
+int32_t OctaveOffsetOfRoots(const TRootNotes& roots, int32_t triggerNote) noexcept {
+  if (triggerNote < 0)
     return kUnassignedRoot;
-  const int32_t trigger = NoteInOctave(TriggerNote);
-  const int32_t root = Roots[static_cast<size_t>(trigger)];
+  const int32_t trigger = NoteInOctave(triggerNote);
+  const int32_t root = roots[static_cast<size_t>(trigger)];
   if (root == kUnassignedRoot)
     return kUnassignedRoot;
   // Only the lowest assigned trigger below decides, not every trigger below.
   for (int32_t j = 0; j < trigger; ++j) {
-    const int32_t below = Roots[static_cast<size_t>(j)];
+    const int32_t below = roots[static_cast<size_t>(j)];
     if (below > root)
       return kNotesPerOctave;
     if (below != kUnassignedRoot)
@@ -30,16 +30,16 @@ int32_t OctaveOffsetOfRoots(const TRootNotes& Roots, int32_t TriggerNote) noexce
   return 0;
 }
 
-int32_t MapNoteThroughRoots(const TRootNotes& Roots, bool FollowTriggerNotes,
-                            int32_t Note) noexcept {
-  if (!FollowTriggerNotes)
-    return Note;
-  if (Note < 0)
+int32_t MapNoteThroughRoots(const TRootNotes& roots, bool followTriggerNotes,
+                            int32_t note) noexcept {
+  if (!followTriggerNotes)
+    return note;
+  if (note < 0)
     return kNoOutputNote;
-  const int32_t root = Roots[static_cast<size_t>(NoteInOctave(Note))];
+  const int32_t root = roots[static_cast<size_t>(NoteInOctave(note))];
   if (root == kUnassignedRoot)
     return kNoOutputNote;
-  return kNotesPerOctave * (Note / kNotesPerOctave) + root + OctaveOffsetOfRoots(Roots, Note);
+  return kNotesPerOctave * (note / kNotesPerOctave) + root + OctaveOffsetOfRoots(roots, note);
 }
 
 void TNoteSetupItem::Reset() noexcept {
@@ -64,19 +64,19 @@ void TNoteSetup::Reset() noexcept {
   SameRandomVelocity = false;
 }
 
-void TChordNote::SetNotePosition(int32_t Value) noexcept {
-  FNotePosition = ClampInt(Value, kMinNotePosition, kMaxNotePosition);
+void TChordNote::SetNotePosition(int32_t value) noexcept {
+  FNotePosition = ClampInt(value, kMinNotePosition, kMaxNotePosition);
 }
 
-int32_t TChordNotes::IndexOfNote(int32_t Note) const noexcept {
+int32_t TChordNotes::IndexOfNote(int32_t note) const noexcept {
   const auto it = std::find_if(FItems.begin(), FItems.end(),
-                               [Note](const TChordNote& n) { return n.Note == Note; });
+                               [note](const TChordNote& n) { return n.Note == note; });
   return it == FItems.end() ? kNoIndex : static_cast<int32_t>(it - FItems.begin());
 }
 
-int32_t TChordNotes::IndexOfPosition(int32_t Position) const noexcept {
-  const auto it = std::find_if(FItems.begin(), FItems.end(), [Position](const TChordNote& n) {
-    return n.NotePosition() == Position;
+int32_t TChordNotes::IndexOfPosition(int32_t position) const noexcept {
+  const auto it = std::find_if(FItems.begin(), FItems.end(), [position](const TChordNote& n) {
+    return n.NotePosition() == position;
   });
   return it == FItems.end() ? kNoIndex : static_cast<int32_t>(it - FItems.begin());
 }
@@ -88,33 +88,33 @@ int32_t TChordNotes::FirstFreePosition() const noexcept {
   return kLastAutoPosition;
 }
 
-TChordNote& TChordNotes::AddNote(int32_t Note, bool AutoPosition) {
-  const int32_t index = IndexOfNote(Note);
+TChordNote& TChordNotes::AddNote(int32_t note, bool autoPosition) {
+  const int32_t index = IndexOfNote(note);
   if (index != kNoIndex)
     return FItems[static_cast<size_t>(index)];
-  return Append(Note, AutoPosition ? FirstFreePosition() : kMinNotePosition);
+  return Append(note, autoPosition ? FirstFreePosition() : kMinNotePosition);
 }
 
-TChordNote& TChordNotes::Append(int32_t Note, int32_t Position) {
-  return FItems.emplace_back(Note, Position);
+TChordNote& TChordNotes::Append(int32_t note, int32_t position) {
+  return FItems.emplace_back(note, position);
 }
 
-bool TChordNotes::RemoveNote(int32_t Note) {
-  const int32_t index = IndexOfNote(Note);
+bool TChordNotes::RemoveNote(int32_t note) {
+  const int32_t index = IndexOfNote(note);
   if (index == kNoIndex)
     return false;
   Delete(index);
   return true;
 }
 
-void TChordNotes::Delete(int32_t Index) {
-  if (Index < 0 || Index >= Count())
+void TChordNotes::Delete(int32_t index) {
+  if (index < 0 || index >= Count())
     throw std::out_of_range("chord note index out of range");
-  FItems.erase(FItems.begin() + Index);
+  FItems.erase(FItems.begin() + index);
 }
 
-void TTriggerItem::SetChordID(std::string_view Text) {
-  FChordID = Utf16Left(TrimText(Text), kMaxChordIDLength);
+void TTriggerItem::SetChordID(std::string_view text) {
+  FChordID = Utf16Left(TrimText(text), kMaxChordIDLength);
 }
 
 void TTriggerItem::Clear() noexcept {
@@ -123,12 +123,12 @@ void TTriggerItem::Clear() noexcept {
   RootNote = kUnassignedRoot;
 }
 
-void TTriggers::Reset(bool WithDefaults) noexcept {
+void TTriggers::Reset(bool withDefaults) noexcept {
   SelectedIndex = 0;
   for (int32_t i = 0; i < kTriggerCount; ++i) {
     TTriggerItem& item = FItems[static_cast<size_t>(i)];
     item.Clear();
-    if (WithDefaults && kIsWhiteKey[static_cast<size_t>(i)])
+    if (withDefaults && kIsWhiteKey[static_cast<size_t>(i)])
       item.RootNote = i;
   }
 }
@@ -156,12 +156,12 @@ void TKreltoSetup::Reset() noexcept {
   Triggers.Reset(true);
 }
 
-int32_t TKreltoSetup::MapNote(int32_t Note) const noexcept {
-  return MapNoteThroughRoots(Triggers.RootNotes(), FollowTriggerNotes, Note);
+int32_t TKreltoSetup::MapNote(int32_t note) const noexcept {
+  return MapNoteThroughRoots(Triggers.RootNotes(), FollowTriggerNotes, note);
 }
 
-int32_t TKreltoSetup::OctaveOffset(int32_t TriggerNote) const noexcept {
-  return OctaveOffsetOfRoots(Triggers.RootNotes(), TriggerNote);
+int32_t TKreltoSetup::OctaveOffset(int32_t triggerNote) const noexcept {
+  return OctaveOffsetOfRoots(Triggers.RootNotes(), triggerNote);
 }
 
 } // namespace krelto

@@ -50,19 +50,19 @@ inline constexpr int32_t kNoScaleTemplate = -1;
 using TRootNotes = std::array<int32_t, kTriggerCount>;
 
 // 0, 12 (the lowest assigned trigger below has a higher root, so this one is lifted an octave
-// to keep the roots rising), or kUnassignedRoot when the trigger of TriggerNote has no root.
+// to keep the roots rising), or kUnassignedRoot when the trigger of triggerNote has no root.
 // Notes below 0 have no trigger.
-int32_t OctaveOffsetOfRoots(const TRootNotes& Roots, int32_t TriggerNote) noexcept;
-// Pass-through mapping: Note itself when not following the triggers, else the root of its
+int32_t OctaveOffsetOfRoots(const TRootNotes& roots, int32_t triggerNote) noexcept;
+// Pass-through mapping: the note itself when not following the triggers, else the root of its
 // trigger in the note's octave (plus the octave offset), or kNoOutputNote for an unassigned one.
-int32_t MapNoteThroughRoots(const TRootNotes& Roots, bool FollowTriggerNotes,
-                            int32_t Note) noexcept;
+int32_t MapNoteThroughRoots(const TRootNotes& roots, bool followTriggerNotes,
+                            int32_t note) noexcept;
 // The note a chord note (semitone offset from the C of the trigger's octave) sounds as. A
 // trigger with a root and no chord notes plays its RootNote as the single offset.
-constexpr int32_t ChordOutputNote(int32_t TriggerNote, int32_t OctaveOffset, int32_t ChordNote,
-                                  int32_t TransposeOctave) noexcept {
-  return kNotesPerOctave * (TriggerNote / kNotesPerOctave) + OctaveOffset + ChordNote +
-         kNotesPerOctave * TransposeOctave;
+constexpr int32_t ChordOutputNote(int32_t triggerNote, int32_t octaveOffset, int32_t chordNote,
+                                  int32_t transposeOctave) noexcept {
+  return kNotesPerOctave * (triggerNote / kNotesPerOctave) + octaveOffset + chordNote +
+         kNotesPerOctave * transposeOctave;
 }
 
 // The ranges of the timing and velocity values. A preset written elsewhere may carry delays
@@ -92,12 +92,12 @@ class TNoteSetup {
   TRelaxed<bool> SameRandomVelocity;
 
   static constexpr int32_t Count() noexcept { return kNotePositionCount; }
-  // Position must be 0..4.
-  TNoteSetupItem& operator[](int32_t Position) noexcept {
-    return FItems[static_cast<size_t>(Position)];
+  // The position must be 0..4.
+  TNoteSetupItem& operator[](int32_t position) noexcept {
+    return FItems[static_cast<size_t>(position)];
   }
-  const TNoteSetupItem& operator[](int32_t Position) const noexcept {
-    return FItems[static_cast<size_t>(Position)];
+  const TNoteSetupItem& operator[](int32_t position) const noexcept {
+    return FItems[static_cast<size_t>(position)];
   }
   auto begin() noexcept { return FItems.begin(); }
   auto end() noexcept { return FItems.end(); }
@@ -113,17 +113,15 @@ class TNoteSetup {
 class TChordNote {
  public:
   TChordNote() = default;
-  TChordNote(int32_t ANote, int32_t APosition) noexcept : Note(ANote) {
-    SetNotePosition(APosition);
-  }
+  TChordNote(int32_t note, int32_t position) noexcept : Note(note) { SetNotePosition(position); }
 
   // Semitones above the C of the trigger key's octave, kMinChordNote..kMaxChordNote.
   int32_t Note = 0;
 
   int32_t NotePosition() const noexcept { return FNotePosition; }
   // Clamped to 0..4: every position indexes the five NoteSetup items.
-  void SetNotePosition(int32_t Value) noexcept;
-  void Assign(const TChordNote& Source) noexcept { *this = Source; }
+  void SetNotePosition(int32_t value) noexcept;
+  void Assign(const TChordNote& source) noexcept { *this = source; }
 
   bool operator==(const TChordNote&) const = default;
 
@@ -138,9 +136,9 @@ class TChordNote {
 class TChordNotes {
  public:
   int32_t Count() const noexcept { return static_cast<int32_t>(FItems.size()); }
-  TChordNote& operator[](int32_t Index) { return FItems.at(static_cast<size_t>(Index)); }
-  const TChordNote& operator[](int32_t Index) const {
-    return FItems.at(static_cast<size_t>(Index));
+  TChordNote& operator[](int32_t index) { return FItems.at(static_cast<size_t>(index)); }
+  const TChordNote& operator[](int32_t index) const {
+    return FItems.at(static_cast<size_t>(index));
   }
   auto begin() noexcept { return FItems.begin(); }
   auto end() noexcept { return FItems.end(); }
@@ -148,18 +146,18 @@ class TChordNotes {
   auto end() const noexcept { return FItems.end(); }
 
   void Clear() noexcept { FItems.clear(); }
-  int32_t IndexOfNote(int32_t Note) const noexcept;
-  int32_t IndexOfPosition(int32_t Position) const noexcept;
+  int32_t IndexOfNote(int32_t note) const noexcept;
+  int32_t IndexOfPosition(int32_t position) const noexcept;
   // The first of positions 0..3 that no note uses; 4 when all four are used, even if 4 is too.
   int32_t FirstFreePosition() const noexcept;
   // The existing note unchanged, or a new note at position 0 (FirstFreePosition with
-  // AutoPosition).
-  TChordNote& AddNote(int32_t Note, bool AutoPosition);
+  // autoPosition).
+  TChordNote& AddNote(int32_t note, bool autoPosition);
   // Appends without looking for duplicates, as stored chords are read back.
-  TChordNote& Append(int32_t Note, int32_t Position);
-  bool RemoveNote(int32_t Note);
-  void Delete(int32_t Index);
-  void Assign(const TChordNotes& Source) { FItems = Source.FItems; }
+  TChordNote& Append(int32_t note, int32_t position);
+  bool RemoveNote(int32_t note);
+  void Delete(int32_t index);
+  void Assign(const TChordNotes& source) { FItems = source.FItems; }
 
   bool operator==(const TChordNotes&) const = default;
 
@@ -175,7 +173,7 @@ class TTriggerItem {
 
   const std::string& ChordID() const noexcept { return FChordID; }
   // Trims blanks and keeps at most six characters.
-  void SetChordID(std::string_view Text);
+  void SetChordID(std::string_view text);
   void Clear() noexcept;
 
  private:
@@ -188,10 +186,10 @@ class TTriggers {
   int32_t SelectedIndex = 0;
 
   static constexpr int32_t Count() noexcept { return kTriggerCount; }
-  // Index must be 0..11 (a pitch class).
-  TTriggerItem& operator[](int32_t Index) noexcept { return FItems[static_cast<size_t>(Index)]; }
-  const TTriggerItem& operator[](int32_t Index) const noexcept {
-    return FItems[static_cast<size_t>(Index)];
+  // The index must be 0..11 (a pitch class).
+  TTriggerItem& operator[](int32_t index) noexcept { return FItems[static_cast<size_t>(index)]; }
+  const TTriggerItem& operator[](int32_t index) const noexcept {
+    return FItems[static_cast<size_t>(index)];
   }
   auto begin() noexcept { return FItems.begin(); }
   auto end() noexcept { return FItems.end(); }
@@ -202,7 +200,7 @@ class TTriggers {
   TTriggerItem& Selected() { return FItems.at(static_cast<size_t>(SelectedIndex)); }
   const TTriggerItem& Selected() const { return FItems.at(static_cast<size_t>(SelectedIndex)); }
   // With defaults the white keys play their own pitch class; the black keys stay unassigned.
-  void Reset(bool WithDefaults) noexcept;
+  void Reset(bool withDefaults) noexcept;
   TRootNotes RootNotes() const noexcept;
 
  private:
@@ -229,8 +227,8 @@ class TKreltoSetup {
   TTriggers Triggers;
 
   void Reset() noexcept;
-  int32_t MapNote(int32_t Note) const noexcept;
-  int32_t OctaveOffset(int32_t TriggerNote) const noexcept;
+  int32_t MapNote(int32_t note) const noexcept;
+  int32_t OctaveOffset(int32_t triggerNote) const noexcept;
 };
 
 } // namespace krelto

@@ -46,12 +46,12 @@ struct TSetupSnapshot {
   TRootNotes RootNotes = UnassignedRoots();
   std::array<TSnapshotChord, kTriggerCount> Chords{};
 
-  void Capture(const TKreltoSetup& Setup) noexcept;
-  int32_t MapNote(int32_t Note) const noexcept {
-    return MapNoteThroughRoots(RootNotes, FollowTriggerNotes, Note);
+  void Capture(const TKreltoSetup& setup) noexcept;
+  int32_t MapNote(int32_t note) const noexcept {
+    return MapNoteThroughRoots(RootNotes, FollowTriggerNotes, note);
   }
-  int32_t OctaveOffset(int32_t TriggerNote) const noexcept {
-    return OctaveOffsetOfRoots(RootNotes, TriggerNote);
+  int32_t OctaveOffset(int32_t triggerNote) const noexcept {
+    return OctaveOffsetOfRoots(RootNotes, triggerNote);
   }
 };
 

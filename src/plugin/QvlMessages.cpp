@@ -9,15 +9,15 @@ namespace krelto {
 namespace {
 
 // One line per message in the log: runs of line breaks become one blank.
-std::string LogLine(std::string_view ProductName, const TQvlMessage& Message) {
-  std::string line(ProductName);
+std::string LogLine(std::string_view productName, const TQvlMessage& message) {
+  std::string line(productName);
   line += ": ";
-  if (!Message.Caption.empty()) {
-    line += Message.Caption;
+  if (!message.Caption.empty()) {
+    line += message.Caption;
     line += ": ";
   }
   bool inBreak = false;
-  for (char c : Message.Text) {
+  for (char c : message.Text) {
     const bool isBreak = c == '\r' || c == '\n';
     if (!isBreak)
       line += c;
@@ -31,17 +31,17 @@ std::string LogLine(std::string_view ProductName, const TQvlMessage& Message) {
 
 } // namespace
 
-std::string FailureText(std::string_view Action, std::string_view Message) {
-  std::string text(Action);
+std::string FailureText(std::string_view action, std::string_view message) {
+  std::string text(action);
   text += "\r\n\r\n\"";
-  text += Message;
+  text += message;
   text += '"';
   return text;
 }
 
-TQvlMessages::TQvlMessages(std::string ProductName) : FProductName(std::move(ProductName)) {}
+TQvlMessages::TQvlMessages(std::string productName) : FProductName(std::move(productName)) {}
 
-void TQvlMessages::ReportMessage(TQvlMessage Message) noexcept {
+void TQvlMessages::ReportMessage(TQvlMessage message) noexcept {
   try {
     TSink sink;
     {
@@ -50,20 +50,20 @@ void TQvlMessages::ReportMessage(TQvlMessage Message) noexcept {
         sink = FSink;
     }
     if (sink) {
-      sink(Message);
+      sink(message);
       return;
     }
   } catch (...) {
     // The editor could not show it; keeping it is the next best thing.
   }
-  Keep(std::move(Message));
+  Keep(std::move(message));
 }
 
-void TQvlMessages::ReportFailure(std::string_view Action, std::string_view Caption,
-                                 const std::exception& Failure) noexcept {
+void TQvlMessages::ReportFailure(std::string_view action, std::string_view caption,
+                                 const std::exception& failure) noexcept {
   try {
-    ReportMessage(TQvlMessage{FailureText(Action, Failure.what()),
-                              std::string(Caption),
+    ReportMessage(TQvlMessage{FailureText(action, failure.what()),
+                              std::string(caption),
                               TMessageKind::Warning,
                               {TMessageButton::OK}});
   } catch (...) {
@@ -71,12 +71,12 @@ void TQvlMessages::ReportFailure(std::string_view Action, std::string_view Capti
   }
 }
 
-void TQvlMessages::Keep(TQvlMessage Message) noexcept {
+void TQvlMessages::Keep(TQvlMessage message) noexcept {
   try {
-    const std::string line = LogLine(FProductName, Message);
+    const std::string line = LogLine(FProductName, message);
     std::fputs(line.c_str(), stderr);
     std::lock_guard lock(FLock);
-    FPending.push_back(std::move(Message));
+    FPending.push_back(std::move(message));
     while (FPending.size() > kMaxPendingMessages)
       FPending.pop_front();
   } catch (...) {
@@ -84,9 +84,9 @@ void TQvlMessages::Keep(TQvlMessage Message) noexcept {
   }
 }
 
-void TQvlMessages::InstallSink(TSink Sink) {
+void TQvlMessages::InstallSink(TSink sink) {
   std::lock_guard lock(FLock);
-  FSink.swap(Sink);
+  FSink.swap(sink);
   FSinkThread = std::this_thread::get_id();
 }
 

@@ -35,9 +35,9 @@ struct TQvlMessage {
   TMessageButtons Buttons{TMessageButton::OK};
 };
 
-// Action + two line breaks + the failure's own message in double quotes:
+// The action, two line breaks and the failure's own message in double quotes:
 // FailureText("Error loading preset.", "x") is "Error loading preset.\r\n\r\n\"x\"".
-std::string FailureText(std::string_view Action, std::string_view Message);
+std::string FailureText(std::string_view action, std::string_view message);
 
 class TQvlMessages {
  public:
@@ -48,17 +48,17 @@ class TQvlMessages {
   static constexpr size_t kMaxPendingMessages = 16;
 
   // ProductName starts each line written to standard error.
-  explicit TQvlMessages(std::string ProductName);
+  explicit TQvlMessages(std::string productName);
 
   // Never throws: a failure to show or keep a message must not become a failure of its own in the
   // catch handler that reports it. If the sink throws, the message is kept instead.
-  void ReportMessage(TQvlMessage Message) noexcept;
-  // A warning with OK whose text is FailureText(Action, Failure.what()).
-  void ReportFailure(std::string_view Action, std::string_view Caption,
-                     const std::exception& Failure) noexcept;
+  void ReportMessage(TQvlMessage message) noexcept;
+  // A warning with OK whose text is FailureText(action, failure.what()).
+  void ReportFailure(std::string_view action, std::string_view caption,
+                     const std::exception& failure) noexcept;
 
   // The calling thread becomes the editor thread until RemoveSink.
-  void InstallSink(TSink Sink);
+  void InstallSink(TSink sink);
   void RemoveSink();
   // Hands every kept message to the sink, oldest first; nothing without a sink on this thread.
   // They were written to standard error when kept, so one that the sink fails to show (throws)
@@ -69,7 +69,7 @@ class TQvlMessages {
   bool HasPendingMessages() const;
 
  private:
-  void Keep(TQvlMessage Message) noexcept;
+  void Keep(TQvlMessage message) noexcept;
 
   std::string FProductName;
   mutable std::mutex FLock;
