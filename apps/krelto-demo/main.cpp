@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 #include "ToolCommandLine.h"
 #include "ToolFiles.h"
+#include "plugin/QvlDataFolders.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +37,7 @@ int WriteDemo(const std::string& folderName) {
                             folderName + ": cannot make the folder: " + ec.message());
   const std::vector<uint8_t> preset = demo::DemoPresetBytes();
   const std::string presetPath =
-      (folder / (std::string(demo::kDemoPresetName) + ".quorvel4p")).string();
+      (folder / (std::string(demo::kDemoPresetName) + kPresetExtension)).string();
   // The file helpers' errors name the file and the system's reason.
   try {
     smf::SaveMidiFile((folder / "demo-phrase.mid").string(), demo::DemoPhrase());

@@ -2,6 +2,7 @@
 
 #include "Units/QvlCommon.h"
 #include "Units/QvlFiles.h"
+#include "model/QvlMidi.h"
 
 #include <stdexcept>
 

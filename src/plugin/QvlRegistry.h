@@ -6,7 +6,6 @@
 // Thread rules: any thread but the audio thread (they read and write the file system and
 // allocate).
 #include "Units/QvlIniFile.h"
-#include "model/QvlMidi.h"
 #include "plugin/QvlSkins.h"
 
 #include <cstdint>
