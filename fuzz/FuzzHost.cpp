@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -17,7 +18,8 @@ namespace {
 
 constexpr float kSampleRate = 44100.0f;
 // Keys go down and up in short blocks; long blocks (the largest hosts use) then carry the phrase
-// past the longest start and end delays (1000 ms plus as much random) in a few calls.
+// on by a second or so, far enough for ordinary start and end delays to fall due. Delays can be
+// longer than any phrase, so only a transport stop or a suspend is trusted to end everything.
 constexpr int32_t kShortBlock = 64;
 constexpr int32_t kLongBlock = 4096;
 constexpr int32_t kLongBlocks = 12;
@@ -27,16 +29,10 @@ constexpr uint8_t kNoteOff = 0x80;
 constexpr uint8_t kNoteOn = 0x90;
 constexpr uint8_t kKindMask = 0xF0;
 constexpr uint8_t kChannelMask = 0x0F;
-
-// Keys in and around the default trigger range, on two channels, one released by a note-on
-// with velocity 0 as many keyboards do.
-struct TKey {
-  uint8_t Channel;
-  uint8_t Note;
-  uint8_t Velocity;
-  int32_t Delta;
-};
-constexpr TKey kKeys[] = {{0, 48, 100, 0}, {0, 61, 90, 5}, {3, 72, 127, 17}, {0, 127, 1, 63}};
+// The plugin's random spreads draw from a generator seeded here, so that a run of the fuzzer (and
+// the coverage it steers by) repeats exactly for the same inputs.
+constexpr const char* kSeedVariable = "KRELTO_SEED";
+constexpr const char* kFixedSeed = "1";
 
 TFuzzHost* GHost = nullptr;
 
@@ -49,6 +45,36 @@ VstMidiEvent MidiEvent(uint8_t status, uint8_t data1, uint8_t data2, int32_t del
   e.midiData[1] = static_cast<char>(data1);
   e.midiData[2] = static_cast<char>(data2);
   return e;
+}
+
+// Keys in and around the default trigger range, on two channels, one released by a note-on
+// with velocity 0 as many keyboards do. A loaded setup decides which of them trigger chords and
+// which pass through.
+struct TKey {
+  uint8_t Channel;
+  uint8_t Note;
+  uint8_t Velocity;
+  int32_t Delta;
+};
+constexpr TKey kKeys[] = {{0, 48, 100, 0}, {0, 61, 90, 5}, {3, 72, 127, 17}, {0, 127, 1, 63}};
+constexpr int32_t kKeyCount = static_cast<int32_t>(std::size(kKeys));
+
+std::vector<VstMidiEvent> KeysDown() {
+  std::vector<VstMidiEvent> input;
+  for (const TKey& key : kKeys) {
+    input.push_back(MidiEvent(kNoteOn | key.Channel, key.Note, key.Velocity, key.Delta));
+  }
+  return input;
+}
+
+std::vector<VstMidiEvent> KeysUp() {
+  std::vector<VstMidiEvent> input;
+  for (const TKey& key : kKeys) {
+    const bool asNoteOn = key.Channel != 0;
+    input.push_back(
+        MidiEvent((asNoteOn ? kNoteOn : kNoteOff) | key.Channel, key.Note, 0, key.Delta));
+  }
+  return input;
 }
 
 std::filesystem::path GTemporaryRoot;
@@ -66,7 +92,10 @@ void Fail(const char* what) {
 }
 
 void TFuzzHost::PrepareDataRoot() {
-  if (std::getenv(kDataRootVariable)) {
+  ::setenv(kSeedVariable, kFixedSeed, 0);
+  if (const char* root = std::getenv(kDataRootVariable)) {
+    std::error_code ignored; // a folder that cannot be made shows when the first input is written
+    std::filesystem::create_directories(root, ignored);
     return;
   }
   GTemporaryRoot = std::filesystem::temp_directory_path() /
@@ -148,36 +177,59 @@ void TFuzzHost::CheckStateRoundTrip() {
 }
 
 void TFuzzHost::PlayPhrase() {
+  // Stopped: notes keep the timing the keys gave them, on the plugin's own clock.
+  FTime.flags = 0;
+  ProcessBlock(KeysDown(), kShortBlock);
+  ProcessLongBlocks();
+  ProcessBlock(KeysUp(), kShortBlock);
+  ProcessLongBlocks();
+
+  // Playing from the start, with a release and a second press in the middle.
   FTime.flags = kVstTransportPlaying;
   FTime.samplePos = 0;
-  std::vector<VstMidiEvent> input;
-  for (const TKey& key : kKeys) {
-    input.push_back(MidiEvent(kNoteOn | key.Channel, key.Note, key.Velocity, key.Delta));
-  }
-  ProcessBlock(input, kShortBlock);
-  for (int32_t i = 0; i < kLongBlocks; ++i) {
-    ProcessBlock({}, kLongBlock);
-  }
-  input.clear();
-  for (const TKey& key : kKeys) {
-    const bool asNoteOn = key.Channel != 0;
-    input.push_back(
-        MidiEvent((asNoteOn ? kNoteOn : kNoteOff) | key.Channel, key.Note, 0, key.Delta));
-  }
-  ProcessBlock(input, kShortBlock);
-  for (int32_t i = 0; i < kLongBlocks; ++i) {
-    ProcessBlock({}, kLongBlock);
-  }
-  // A stop ends every note the plugin started, even those still waiting for their end delay.
+  ProcessBlock(KeysDown(), kShortBlock);
+  ProcessLongBlocks();
+  ProcessBlock(KeysUp(), kShortBlock);
+  ProcessLongBlocks();
+  ProcessBlock(KeysDown(), kShortBlock);
+  ProcessBlock({}, kLongBlock);
+
+  // A stop ends every note the plugin started, even those still waiting for their end delay and
+  // those of keys still down; only the keys that pass through may still sound, one note each.
   FTime.flags = 0;
   ProcessBlock({}, kShortBlock);
-  for (auto& channel : FSounding) {
-    for (int32_t& count : channel) {
-      if (count != 0) {
-        Fail("a note is still sounding after the keys were released and the transport stopped");
-      }
+  if (SoundingCount() > kKeyCount) {
+    Fail("notes are still sounding after the transport stopped");
+  }
+  // A suspend silences the keys that pass through too.
+  FEffect->dispatcher(FEffect, effMainsChanged, 0, 0, nullptr, 0);
+  FEffect->dispatcher(FEffect, effMainsChanged, 0, 1, nullptr, 0);
+  ProcessBlock({}, kShortBlock);
+  if (SoundingCount() != 0) {
+    Fail("a note is still sounding after a suspend");
+  }
+  // Releasing the keys afterwards must not bring anything back.
+  ProcessBlock(KeysUp(), kShortBlock);
+  ProcessBlock({}, kLongBlock);
+  if (SoundingCount() != 0) {
+    Fail("a note sounds after the keys were released behind a stop and a suspend");
+  }
+}
+
+void TFuzzHost::ProcessLongBlocks() {
+  for (int32_t i = 0; i < kLongBlocks; ++i) {
+    ProcessBlock({}, kLongBlock);
+  }
+}
+
+int32_t TFuzzHost::SoundingCount() const {
+  int32_t total = 0;
+  for (const auto& channel : FSounding) {
+    for (const int32_t count : channel) {
+      total += count;
     }
   }
+  return total;
 }
 
 void TFuzzHost::ProcessBlock(const std::vector<VstMidiEvent>& input, int32_t frames) {
@@ -204,6 +256,7 @@ void TFuzzHost::ProcessBlock(const std::vector<VstMidiEvent>& input, int32_t fra
 
 void TFuzzHost::ReceiveMidi(const VstEvents& events) {
   VstEvent* const* slots = EventSlots(&events);
+  int32_t previousDelta = 0;
   for (int32_t i = 0; i < events.numEvents; ++i) {
     const VstEvent* event = slots[i];
     if (!event || event->type != kVstMidiType || event->byteSize != kMidiEventByteSize) {
@@ -215,6 +268,14 @@ void TFuzzHost::ReceiveMidi(const VstEvents& events) {
                                std::to_string(FBlockFrames);
       Fail(what.c_str());
     }
+    // Receivers that take the list as it comes would play a later event first.
+    if (event->deltaFrames < previousDelta) {
+      const std::string what = "the plugin sent an event at frame " +
+                               std::to_string(event->deltaFrames) + " after one at frame " +
+                               std::to_string(previousDelta);
+      Fail(what.c_str());
+    }
+    previousDelta = event->deltaFrames;
     const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
     const auto status = static_cast<uint8_t>(midi->midiData[0]);
     const auto data1 = static_cast<uint8_t>(midi->midiData[1]);
@@ -222,6 +283,8 @@ void TFuzzHost::ReceiveMidi(const VstEvents& events) {
     if (!(status & kStatusBit) || data1 > kMaxDataByte || data2 > kMaxDataByte) {
       Fail("the plugin sent a malformed MIDI message");
     }
+    // The list is in time order (checked above), and events of one frame act in list order, as
+    // a synth applies them: so a retrigger's note-off before its note-on leaves the note on.
     int32_t& count = FSounding[status & kChannelMask][data1];
     const uint8_t kind = status & kKindMask;
     if (kind == kNoteOn && data2 > 0) {

@@ -30,11 +30,14 @@ class TFuzzHost {
   // A saved state that is loaded and saved again must come back byte for byte; otherwise every
   // project reload would drift. Aborts (a finding) when it does not.
   void CheckStateRoundTrip();
-  // A few blocks with held notes, their release and a transport stop. Aborts on output that a
-  // host must never receive: data bytes above 127, events outside their block, notes left on.
+  // Keys pressed and released with the transport stopped, then playing, a transport stop and a
+  // suspend with keys still down, and their release. Aborts on output that a host must never
+  // receive: data bytes above 127, events outside their block or out of time order, notes left
+  // on by a stop or a suspend. Starts and ends with the transport stopped and nothing sounding.
   void PlayPhrase();
 
   // Creation reads settings from here, so tests of the plugin never see the user's own files.
+  // Also fixes the plugin's random seed (KRELTO_SEED, unless set), so runs repeat.
   static void PrepareDataRoot();
 
  private:
@@ -43,7 +46,9 @@ class TFuzzHost {
   static vst::VstIntPtr Callback(vst::AEffect* effect, int32_t opcode, int32_t index,
                                  vst::VstIntPtr value, void* ptr, float opt);
   void ProcessBlock(const std::vector<vst::VstMidiEvent>& input, int32_t frames);
+  void ProcessLongBlocks();
   void ReceiveMidi(const vst::VstEvents& events);
+  int32_t SoundingCount() const;
 
   static constexpr int32_t kChannels = 16;
   static constexpr int32_t kNotes = 128;

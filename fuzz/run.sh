@@ -1,49 +1,140 @@
 #!/bin/sh
-# Runs every fuzz target of a fuzz build for a bounded time and fails on any finding.
+# The fuzzing gate: fails on any finding, and gives the same answer on every run.
 #
-# Usage: fuzz/run.sh BUILD_DIR SECONDS
-# Each target gets SECONDS/2. Its growing corpus, the files libFuzzer writes for findings
-# (crash-*, leak-*, timeout-*, oom-*) and its log stay under BUILD_DIR/fuzz-run/<target>/;
-# a finding reproduces with: BUILD_DIR/fuzz/<target> <that file>.
+# Usage: fuzz/run.sh BUILD_DIR
+#
+# For each fuzz target of a fuzz build (configured with -DKRELTO_FUZZ=ON):
+# 1. replays every past finding (fuzz/regressions/<target>/) and the committed corpus
+#    (fuzz/corpus/<target>/);
+# 2. fuzzes a fresh copy of that corpus, the regressions and the seeds the plugin wrote at build
+#    time, once per fixed seed, for a fixed number of inputs (not for a time).
+# The targets run side by side; each run starts a new process, so they cannot affect each other.
+#
+# What makes the answer repeatable: libFuzzer's own random generator takes a fixed -seed; the
+# plugin's takes KRELTO_SEED; -runs counts inputs, so a slow or busy machine only takes longer;
+# -reload=0 stops libFuzzer from re-reading its corpus folder on a timer; -use_cmp=0 keeps the
+# values of compared pointers (which move with address-space randomisation) out of the
+# mutations; and the targets are built without the one sanitizer check whose coverage depends
+# on addresses (fuzz/CMakeLists.txt). Two runs then keep the same inputs in the same order,
+# whatever the load. The one timer left is -timeout, a net for an input that never ends:
+# ordinary inputs take milliseconds, four orders of magnitude below it.
+#
+# Everything a run leaves (logs, the grown corpora, finding files) is under
+# BUILD_DIR/fuzz-run/<target>/; a finding reproduces with: BUILD_DIR/fuzz/<target> <that file>.
+# Open-ended searching for new findings is fuzz/explore.sh.
 set -eu
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD_DIR SECONDS" >&2
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR" >&2
   exit 2
 fi
 HERE=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(cd "$1" && pwd)
-SECONDS_PER_TARGET=$(($2 / 2))
-[ "$SECONDS_PER_TARGET" -ge 1 ] || SECONDS_PER_TARGET=1
-SEEDS="$BUILD/fuzz/seeds"
-[ -d "$SEEDS" ] || { echo "no seed corpus in $SEEDS: build the fuzz targets first" >&2; exit 2; }
+SEEDS_DIR="$BUILD/fuzz/seeds"
+[ -d "$SEEDS_DIR" ] || { echo "no seed corpus in $SEEDS_DIR: build the fuzz targets first" >&2; exit 2; }
 
-failed=0
-for target in fuzz_chunk fuzz_preset_file; do
-  exe="$BUILD/fuzz/$target"
-  out="$BUILD/fuzz-run/$target"
-  mkdir -p "$out/corpus" "$out/artifacts" "$out/data"
-  # Findings of an earlier run were reported then; only new ones count now.
-  rm -f "$out"/artifacts/*
-  printf '%s: %s s ... ' "$target" "$SECONDS_PER_TARGET"
+# Fixed by design; change them only together with a measurement of the stage's time (README).
+FUZZ_SEEDS="1 2"
+RUNS_PER_SEED=12000
+PLUGIN_SEED=1
+TIMEOUT_SECONDS=60
+TARGETS="fuzz_chunk fuzz_preset_file"
+
+SANITIZER_REPORT='ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|krelto fuzz:'
+
+# run_libfuzzer TARGET OUT LOG ARGS...: runs the target with the gate's fixed environment; its
+# status and any finding files decide, and a sanitizer report that did not end the run still
+# counts. Prints nothing; returns non-zero on a finding.
+run_libfuzzer() {
+  run_target=$1 run_out=$2 run_log=$3
+  shift 3
+  mkdir -p "$run_out/artifacts" "$run_out/data"
   status=0
-  KRELTO_DATA_ROOT="$out/data" \
+  KRELTO_SEED=$PLUGIN_SEED KRELTO_DATA_ROOT="$run_out/data" \
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
-    "$exe" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-      -dict="$HERE/preset.dict" -artifact_prefix="$out/artifacts/" -print_final_stats=1 \
-      "$out/corpus" "$SEEDS" >"$out/log" 2>&1 || status=$?
-  findings=$(find "$out/artifacts" -type f | wc -l)
-  # Belt and braces: a sanitizer report that did not end the run still fails it.
-  reports=$(grep -c -E 'ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|krelto fuzz:' "$out/log" || true)
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/log" | tail -n 1)
-  if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ] || [ "$reports" -ne 0 ]; then
-    failed=1
-    echo "FAILED (exit $status, $findings finding files, $reports reports)"
-    grep -E -A 30 'ERROR: |runtime error:|krelto fuzz:' "$out/log" | head -n 60 >&2 || tail -n 40 "$out/log" >&2
-    find "$out/artifacts" -type f -exec echo "  reproduce: $exe {}" \; >&2
-    echo "  full log: $out/log" >&2
+    "$BUILD/fuzz/$run_target" -timeout="$TIMEOUT_SECONDS" -rss_limit_mb=2048 -reload=0 \
+      -artifact_prefix="$run_out/artifacts/" -print_final_stats=1 "$@" >"$run_log" 2>&1 ||
+    status=$?
+  findings=$(find "$run_out/artifacts" -type f | wc -l)
+  reports=$(grep -c -E "$SANITIZER_REPORT" "$run_log" || true)
+  [ "$status" -eq 0 ] && [ "$findings" -eq 0 ] && [ "$reports" -eq 0 ]
+}
+
+report_failure() {
+  target=$1 out=$2 log=$3
+  {
+    if grep -q -E "$SANITIZER_REPORT" "$log"; then
+      grep -E -A 30 "$SANITIZER_REPORT" "$log" | head -n 60
+    else
+      tail -n 40 "$log"
+    fi
+    find "$out/artifacts" -type f -exec echo "  reproduce: $BUILD/fuzz/$target {}" \;
+    echo "  full log: $log"
+  } >&2
+}
+
+# Replays, then fuzzes once per seed; prints one line per step. Returns non-zero on a finding.
+gate_target() {
+  target=$1
+  base="$BUILD/fuzz-run/$target"
+  # Findings and corpora of an earlier run were reported then; only this run counts now.
+  rm -rf "$base"
+  mkdir -p "$base"
+  corpus="$HERE/corpus/$target"
+  regressions="$HERE/regressions/$target"
+  known="$corpus"
+  [ -d "$regressions" ] && known="$regressions $corpus"
+
+  # -runs=0: every input is executed once while the corpus loads, and nothing is mutated.
+  # shellcheck disable=SC2086 # $known holds one or two folder paths without blanks
+  if run_libfuzzer "$target" "$base/replay" "$base/replay.log" -runs=0 $known; then
+    # shellcheck disable=SC2086
+    inputs=$(find $known -type f | wc -l)
+    echo "$target: replayed past findings and corpus ok ($inputs inputs)"
   else
-    echo "ok (${runs:-?} inputs)"
+    echo "$target: replay of past findings and corpus FAILED"
+    report_failure "$target" "$base/replay" "$base/replay.log"
+    return 1
   fi
+
+  for seed in $FUZZ_SEEDS; do
+    out="$base/seed-$seed"
+    # Each source in its own folder (libFuzzer reads the corpus folder recursively and writes
+    # new inputs at its top), so equal names from two sources cannot collide.
+    mkdir -p "$out/corpus/committed" "$out/corpus/seeds"
+    cp "$corpus"/* "$out/corpus/committed/"
+    cp "$SEEDS_DIR"/* "$out/corpus/seeds/"
+    if [ -d "$regressions" ]; then
+      mkdir -p "$out/corpus/regressions"
+      cp "$regressions"/* "$out/corpus/regressions/"
+    fi
+    if run_libfuzzer "$target" "$out" "$out/log" -seed="$seed" -runs="$RUNS_PER_SEED" \
+        -use_cmp=0 -dict="$HERE/preset.dict" "$out/corpus"; then
+      summary=$(sed -n 's/^#[0-9]*[[:space:]]*DONE[[:space:]]*\(cov: [0-9]* ft: [0-9]*\).*/\1/p' \
+        "$out/log" | tail -n 1)
+      echo "$target: seed $seed, $RUNS_PER_SEED inputs ok ($summary)"
+    else
+      echo "$target: seed $seed, $RUNS_PER_SEED inputs FAILED"
+      report_failure "$target" "$out" "$out/log"
+      return 1
+    fi
+  done
+}
+
+pids=""
+for target in $TARGETS; do
+  [ -d "$HERE/corpus/$target" ] || { echo "no committed corpus in $HERE/corpus/$target" >&2; exit 2; }
+  mkdir -p "$BUILD/fuzz-run"
+  gate_target "$target" >"$BUILD/fuzz-run/$target.summary" 2>&1 &
+  pids="$pids $!"
+done
+
+failed=0
+# shellcheck disable=SC2086 # one process id per word
+set -- $pids
+for target in $TARGETS; do
+  wait "$1" || failed=1
+  cat "$BUILD/fuzz-run/$target.summary"
+  shift
 done
 exit "$failed"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: the normal build, an address+undefined-behaviour sanitizer build,
-# a thread-sanitizer build of the concurrency stress tests, and a bounded fuzzing run.
+# a thread-sanitizer build of the concurrency stress tests, and the fuzzing gate (past findings
+# and the committed corpus replayed, then fixed seeds for a fixed number of inputs).
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${KRELTO_JOBS:-$(nproc)}
@@ -28,11 +29,11 @@ TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$ROOT/build-tsan" --output-on-failure -R 'Stress|Thread'
 
 if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
-  stage "fuzzing (bounded)"
+  stage "fuzzing (past findings, corpus, fixed seeds and run counts)"
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_FUZZ=ON -DKRELTO_BUILD_GUI=OFF \
     -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_TESTS=OFF >/dev/null
   cmake --build "$ROOT/build-fuzz" -j "$JOBS"
-  "$ROOT/fuzz/run.sh" "$ROOT/build-fuzz" "${KRELTO_FUZZ_SECONDS:-60}"
+  "$ROOT/fuzz/run.sh" "$ROOT/build-fuzz"
 fi
 stage "all tests passed"
