@@ -54,7 +54,7 @@ explore() {
     return 0
   fi
   echo "$target: FOUND something (seed ${seed:-?}, exit $status; log: $base/log)"
-  grep -E -A 20 'ERROR: |runtime error:|krelto fuzz:' "$base/log" | head -n 40 || true
+  grep -E -A 12 'ERROR: |runtime error:|krelto fuzz:' "$base/log" | head -n 25 || true
   for finding in "$base/findings"/*; do
     [ -e "$finding" ] || continue
     echo "  finding: $finding"
