@@ -2,7 +2,7 @@
 // BM_FormIdle is the form's part; BM_WindowIdle adds the X11 event drain when $DISPLAY is set.
 #include "ui/DemoForm.h"
 #include "ui/Timer.h"
-#include "ui/X11Window.h"
+#include "ui/linux/X11Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,11 +43,11 @@ void BM_WindowIdle(benchmark::State& state) {
   XMapWindow(host, parent);
   XSync(host, False);
   {
-    auto editor = CreateDemoEditorWindow(parent);
+    TX11Window editor(parent, CreateDemoForm());
     for (int i = 0; i < 10; ++i)
-      editor->Idle(); // first paint and the server's expose events
+      editor.Idle(); // first paint and the server's expose events
     for (auto _ : state)
-      editor->Idle();
+      editor.Idle();
   }
   XDestroyWindow(host, parent);
   XCloseDisplay(host);

@@ -1,7 +1,7 @@
 // Full repaint of an editor-sized form (936 x 508) holding about a hundred controls, into the
 // image surface the X11 window blits from. Goal: under 5 ms.
 #include "ui/Button.h"
-#include "ui/CairoCanvas.h"
+#include "ui/Canvas.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
 #include "ui/Form.h"
@@ -87,10 +87,10 @@ void BM_FullRepaint(benchmark::State& state) {
                         uint8_t((x * 3 + y * 5) % 53)));
   auto form = BuildEditorSizedForm(tile);
   TImage image(kFormWidth, kFormHeight);
-  TImageCanvas canvas(image);
-  form->PaintArea(canvas, form->ClientRect()); // shapes every text once, as the first paint does
+  const auto canvas = CreateImageCanvas(image);
+  form->PaintArea(*canvas, form->ClientRect()); // shapes every text once, as the first paint does
   for (auto _ : state) {
-    form->PaintArea(canvas, form->ClientRect());
+    form->PaintArea(*canvas, form->ClientRect());
     benchmark::DoNotOptimize(image.Data());
   }
   state.counters["controls"] = CountControls(*form) - 1;

@@ -1,6 +1,6 @@
 #include "controls/QvlImages.h"
 
-#include "ui/CairoCanvas.h"
+#include "ui/Canvas.h"
 
 #include <cmath>
 #include <numbers>
@@ -102,8 +102,8 @@ std::shared_ptr<const TImage> MakeDialStrip(bool centred) {
   for (int f = 0; f < kDialFrameCount; ++f) {
     TImage frame(big, big);
     {
-      TImageCanvas canvas(frame);
-      PaintDial(canvas, double(f) / (kDialFrameCount - 1), centred);
+      const auto canvas = CreateImageCanvas(frame);
+      PaintDial(*canvas, double(f) / (kDialFrameCount - 1), centred);
     }
     const TImage small = Downsample(frame, kSupersample);
     std::copy(small.Data(), small.Data() + size_t(kDialFrameSize) * kDialFrameSize,
@@ -143,8 +143,8 @@ std::shared_ptr<const TImage> MakeSwitchStrip(bool dark) {
   for (int f = 0; f < kSwitchFrameCount; ++f) {
     TImage frame(big, big);
     {
-      TImageCanvas canvas(frame);
-      PaintSwitch(canvas, f == 1, dark ? kDark : kBright);
+      const auto canvas = CreateImageCanvas(frame);
+      PaintSwitch(*canvas, f == 1, dark ? kDark : kBright);
     }
     const TImage small = Downsample(frame, kSupersample);
     std::copy(small.Data(), small.Data() + size_t(kSwitchFrameSize) * kSwitchFrameSize,

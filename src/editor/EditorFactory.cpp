@@ -3,7 +3,8 @@
 #include "plugin/QvlSkins.h"
 #include "ui/MessageBox.h"
 #include "ui/Styles.h"
-#include "ui/X11Window.h"
+#include "ui/linux/X11Window.h"
+#include "vst/VSTEditor.h"
 
 #include <stdexcept>
 
@@ -19,10 +20,19 @@ void ApplySelectedSkin(TVSTPluginBase& module) {
   }
 }
 
-class TEditorWindow : public TX11Window, public TEditorLinkForwarder {
+// What the module holds as its editor: the host interface's window and the editor link, over the
+// platform window that shows the form. The widget layer knows nothing of the host interface, so
+// the two meet here.
+class TEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
  public:
   TEditorWindow(unsigned long parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TX11Window(parent, std::move(form)), TEditorLinkForwarder(editor) {}
+      : TEditorLinkForwarder(editor), FWindow(parent, std::move(form)) {}
+  int Width() const override { return FWindow.Width(); }
+  int Height() const override { return FWindow.Height(); }
+  void Idle() override { FWindow.Idle(); }
+
+ private:
+  TX11Window FWindow;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/Geometry.h"
 #include "ui/Image.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,5 +71,11 @@ class TCanvasState {
  private:
   TCanvas& FCanvas;
 };
+
+// An offscreen canvas that paints into `image`, for pictures drawn by code, snapshots and tests.
+// The image is not owned: it must outlive the canvas and keep its size, and its pixels are complete
+// once the canvas is gone. The platform backend supplies it (ui/linux/CairoCanvas.cpp on Linux),
+// so code above the widget layer paints offscreen without naming a backend.
+std::unique_ptr<TCanvas> CreateImageCanvas(TImage& image);
 
 } // namespace krelto

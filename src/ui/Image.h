@@ -38,7 +38,8 @@ class TImage {
 
 uint32_t PremultipliedPixel(TColor color);
 
-// Writes the image as an 8-bit RGBA PNG; throws std::runtime_error on failure.
+// Writes the image as an 8-bit RGBA PNG; throws std::runtime_error on failure. Written by the
+// platform backend (ui/linux/Png.cpp on Linux).
 void SavePng(const TImage& image, const std::string& path);
 
 } // namespace krelto

@@ -1,5 +1,6 @@
 #pragma once
-// Text measurement without a window, in the fonts the canvas draws with.
+// Text measurement without a window, in the fonts the canvas draws with. The platform backend
+// measures (ui/linux/FontSystem.cpp on Linux).
 //
 // Thread rules: editor thread only (shares the font system with painting; calls are serialised
 // internally, so another editor thread is safe but waits).

@@ -1,6 +1,5 @@
 #pragma once
 // A form to hold one control under test, and input helpers in the control's own coordinates.
-#include "ui/CairoCanvas.h"
 #include "ui/Form.h"
 #include "ui/Snapshot.h"
 #include "ui/Styles.h"

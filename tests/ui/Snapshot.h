@@ -1,7 +1,7 @@
 #pragma once
 // Renders a form (overlays included) into an image and writes it as PNG under the build folder
 // (the test's working folder, or KRELTO_SNAPSHOT_DIR), for people to look at.
-#include "ui/CairoCanvas.h"
+#include "ui/Canvas.h"
 #include "ui/Form.h"
 
 #include <cstdlib>
@@ -12,8 +12,7 @@ namespace krelto::test {
 
 inline TImage RenderForm(TForm& form) {
   TImage image(form.Width(), form.Height(), kBlack);
-  TImageCanvas canvas(image);
-  form.PaintArea(canvas, form.ClientRect());
+  form.PaintArea(*CreateImageCanvas(image), form.ClientRect());
   form.TakeDirty();
   return image;
 }

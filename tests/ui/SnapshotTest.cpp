@@ -56,10 +56,7 @@ TEST(Snapshots, PaintingADirtyAreaMatchesAFullRepaint) {
   test::ClickAt(*form, {511, 358}); // hover and press the OK button, changing its look
   const TRect dirty = form->TakeDirty();
   ASSERT_FALSE(dirty.IsEmpty());
-  {
-    TImageCanvas canvas(image);
-    form->PaintArea(canvas, dirty);
-  }
+  form->PaintArea(*CreateImageCanvas(image), dirty);
   const TImage full = test::RenderForm(*form);
   for (int y = 0; y < full.Height(); ++y)
     for (int x = 0; x < full.Width(); ++x)

@@ -1,10 +1,9 @@
-#include "ui/X11Window.h"
+#include "ui/linux/X11Window.h"
 
 #include "Units/QvlUnicode.h"
 
-#include "ui/CairoCanvas.h"
-#include "ui/DemoForm.h"
-#include "ui/X11Clipboard.h"
+#include "ui/linux/CairoCanvas.h"
+#include "ui/linux/X11Clipboard.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -370,10 +369,6 @@ void TX11Window::TImpl::Dispatch(const XEvent& ev) {
   default:
     break;
   }
-}
-
-std::unique_ptr<IVSTEditorWindow> CreateDemoEditorWindow(unsigned long parentWindowId) {
-  return std::make_unique<TX11Window>(parentWindowId, CreateDemoForm());
 }
 
 } // namespace krelto

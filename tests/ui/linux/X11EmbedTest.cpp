@@ -1,14 +1,14 @@
 // End to end on a real X server: our own Xvfb, a parent window standing in for the host's, the
 // editor window embedded in it, input through XTest, and the window's pixels read back.
-#include "Snapshot.h"
+#include "ui/Snapshot.h"
 #include "ui/CheckBox.h"
 #include "ui/DemoForm.h"
 #include "ui/Edit.h"
-#include "ui/X11Window.h"
+#include "ui/linux/X11Window.h"
 
 #include <gtest/gtest.h>
 
-#include "Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+#include "ui/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -66,7 +66,7 @@ class X11Embed : public ::testing::Test {
     }
   }
   // Idles the editor until the condition holds or time runs out.
-  static bool IdleUntil(IVSTEditorWindow& w, const std::function<bool()>& done) {
+  static bool IdleUntil(TX11Window& w, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + kEventTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
       w.Idle();
@@ -145,10 +145,10 @@ TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
 
 TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {
   for (int round = 0; round < kOpenCloseRounds; ++round) {
-    auto editor = CreateDemoEditorWindow(Parent);
+    auto editor = std::make_unique<TX11Window>(Parent, CreateDemoForm());
     editor->Idle();
     if (round % 2 == 1) {
-      TForm& form = static_cast<TX11Window&>(*editor).Form();
+      TForm& form = editor->Form();
       form.HandleMouseDown({19, 21}, TMouseButton::Left); // the menu button
       ASSERT_NE(form.TopOverlay(), nullptr);
       editor->Idle();

@@ -1,4 +1,4 @@
-#include "ui/X11Clipboard.h"
+#include "ui/linux/X11Clipboard.h"
 
 #include <X11/Xatom.h>
 

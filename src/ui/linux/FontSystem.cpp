@@ -1,4 +1,4 @@
-#include "ui/FontSystem.h"
+#include "ui/linux/FontSystem.h"
 
 #include "ui/TextMetrics.h"
 

@@ -1,6 +1,6 @@
-#include "ui/CairoCanvas.h"
+#include "ui/linux/CairoCanvas.h"
 
-#include "ui/FontSystem.h"
+#include "ui/linux/FontSystem.h"
 
 #include <cairo.h>
 
@@ -227,6 +227,10 @@ TImageCanvas::TImageCanvas(TImage& image)
 TImageCanvas::~TImageCanvas() {
   cairo_destroy(FContext);
   cairo_surface_destroy(FSurface);
+}
+
+std::unique_ptr<TCanvas> CreateImageCanvas(TImage& image) {
+  return std::make_unique<TImageCanvas>(image);
 }
 
 } // namespace krelto

@@ -7,24 +7,23 @@
 // Thread rules: editor thread only. Create, idle and destroy on the thread the host uses for
 // effEditOpen, effEditIdle and effEditClose.
 #include "ui/Form.h"
-#include "vst/VSTEditor.h"
 
 #include <memory>
 
 namespace krelto {
 
-class TX11Window : public IVSTEditorWindow {
+class TX11Window {
  public:
   // Throws std::runtime_error when the display cannot be opened. displayName nullptr: $DISPLAY.
   TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form,
              const char* displayName = nullptr);
-  ~TX11Window() override;
+  ~TX11Window();
   TX11Window(const TX11Window&) = delete;
   TX11Window& operator=(const TX11Window&) = delete;
 
-  int Width() const override;
-  int Height() const override;
-  void Idle() override;
+  int Width() const;
+  int Height() const;
+  void Idle();
 
   TForm& Form();
   unsigned long WindowId() const;
@@ -36,8 +35,5 @@ class TX11Window : public IVSTEditorWindow {
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };
-
-// A window showing the demo form of every standard control.
-std::unique_ptr<IVSTEditorWindow> CreateDemoEditorWindow(unsigned long parentWindowId);
 
 } // namespace krelto

@@ -1,4 +1,4 @@
-#include "ui/CairoCanvas.h"
+#include "ui/linux/CairoCanvas.h"
 #include "ui/TextMetrics.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,31 @@
+# Run by the krelto_layers.includes_go_through_the_roots test: a quoted include is looked up
+# beside the including file before the include path, which would let "linux/CairoCanvas.h" in
+# src/ui/ or "../ui/Form.h" anywhere reach past the layer roots. Every include in src/ must name
+# its header from the src/ root ("ui/Form.h"), which never resolves beside the file.
+#   -DSOURCE_ROOT  src/
+file(GLOB_RECURSE files "${SOURCE_ROOT}/*.h" "${SOURCE_ROOT}/*.cpp")
+if(NOT files)
+  message(FATAL_ERROR "no sources under ${SOURCE_ROOT}")
+endif()
+set(bypasses)
+set(count 0)
+foreach(file IN LISTS files)
+  get_filename_component(dir "${file}" DIRECTORY)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+    math(EXPR count "${count} + 1")
+    if(EXISTS "${dir}/${header}")
+      file(RELATIVE_PATH where "${SOURCE_ROOT}" "${file}")
+      list(APPEND bypasses "${where}: \"${header}\"")
+    endif()
+  endforeach()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no quoted includes found under ${SOURCE_ROOT}")
+endif()
+if(bypasses)
+  list(JOIN bypasses "\n  " text)
+  message(FATAL_ERROR "includes found beside the including file, past the layer roots:\n  ${text}")
+endif()
+message(STATUS "${count} quoted includes, all through the layer roots")
