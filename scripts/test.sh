@@ -14,9 +14,10 @@ cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/d
 cmake --build "$ROOT/build" -j "$JOBS"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
+# g++ leaves float-to-integer overflow out of "undefined"; a preset once reached one.
 stage "address and undefined-behaviour sanitizers"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKRELTO_SANITIZE=address,undefined -DKRELTO_BUILD_BENCH=OFF >/dev/null
+  -DKRELTO_SANITIZE=address,undefined,float-cast-overflow -DKRELTO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$ROOT/build-asan" -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
