@@ -1,7 +1,8 @@
 #pragma once
-// The editor window on Linux: a child window of the host's window on its own X display
-// connection, fixed at the form's size. All X work happens in Idle, which drains pending events
-// without blocking, runs the form's timers and deferred work, and repaints at most once.
+// A form's window on Linux (the editor's, inside the host's window): a child window of the host's
+// window on its own X display connection, fixed at the form's size. All X work happens in Idle,
+// which drains pending events without blocking, runs the form's timers and deferred work, and
+// repaints at most once.
 // XInitThreads is never called; nothing else may use this connection.
 //
 // Thread rules: editor thread only. Create, idle and destroy on the thread the host uses for

@@ -123,7 +123,12 @@ TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
   EXPECT_TRUE(IdleUntil(editor, [&] { return box->Checked(); }));
   Window focus = 0;
   int revert = 0;
-  XGetInputFocus(Host, &focus, &revert);
+  // The editor asks for the focus on its own connection, which the server may read after our
+  // query on this one.
+  IdleUntil(editor, [&] {
+    XGetInputFocus(Host, &focus, &revert);
+    return focus == Window(editor.WindowId());
+  });
   EXPECT_EQ(focus, Window(editor.WindowId()));
 
   ClickAt(edit->ClientToForm({edit->Width() - 3, edit->Height() / 2}));
