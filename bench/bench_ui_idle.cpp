@@ -1,6 +1,6 @@
 // An idle tick with nothing to do: no input, no due timer, nothing to repaint. Goal: under 20 us.
 // BM_FormIdle is the form's part; BM_WindowIdle adds the X11 event drain when $DISPLAY is set.
-#include "ui/DemoForm.h"
+#include "support/DemoForm.h"
 #include "ui/Timer.h"
 #include "ui/linux/X11Window.h"
 
@@ -18,7 +18,7 @@ constexpr int kInfoTimerMs = 3000;
 constexpr int kFocusTimerMs = 100;
 
 void BM_FormIdle(benchmark::State& state) {
-  auto form = CreateDemoForm();
+  auto form = test::CreateDemoForm();
   TTimer info(*form, kInfoTimerMs), focus(*form, kFocusTimerMs);
   info.Start(); // running but not due
   form->TakeDirty();
@@ -38,12 +38,12 @@ void BM_WindowIdle(benchmark::State& state) {
     }
     return;
   }
-  const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0, kDemoFormWidth,
-                                            kDemoFormHeight, 0, 0, 0);
+  const Window parent = XCreateSimpleWindow(host, DefaultRootWindow(host), 0, 0,
+                                            test::kDemoFormWidth, test::kDemoFormHeight, 0, 0, 0);
   XMapWindow(host, parent);
   XSync(host, False);
   {
-    TX11Window editor(parent, CreateDemoForm());
+    TX11Window editor(parent, test::CreateDemoForm());
     for (int i = 0; i < 10; ++i)
       editor.Idle(); // first paint and the server's expose events
     for (auto _ : state)

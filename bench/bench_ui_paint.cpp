@@ -1,5 +1,6 @@
 // Full repaint of an editor-sized form (936 x 508) holding about a hundred controls, into the
 // image surface the X11 window blits from. Goal: under 5 ms.
+#include "Units/QvlSkins.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/CheckBox.h"
@@ -78,7 +79,7 @@ int CountControls(const TControl& c) {
 }
 
 void BM_FullRepaint(benchmark::State& state) {
-  ApplySkin(kStyleCarbon);
+  SelectStyle(kDefaultStyle); // Carbon
   TImage tile(kTileSize, kTileSize);
   for (int y = 0; y < kTileSize; ++y)
     for (int x = 0; x < kTileSize; ++x)

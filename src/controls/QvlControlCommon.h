@@ -1,10 +1,8 @@
 #pragma once
 // What every custom control shares: the before-mouse-down hook, the system colours of the plain
-// look (before any skin is applied), a style-name lookup for the controls that keep per-skin
-// tables, and colour darkening in the widget layer's colour type.
+// look (before any skin is applied), and colour darkening in the widget layer's colour type.
 //
-// Thread rules: editor thread only for the hook and the style lookup; the text and colour
-// functions are safe on any thread.
+// Thread rules: editor thread only for the hook; the colour functions are safe on any thread.
 #include "Units/QvlCommon.h"
 #include "ui/Control.h"
 #include "ui/Events.h"
@@ -32,15 +30,7 @@ inline constexpr TColor kSysWindowText = Rgb(0, 0, 0);
 inline constexpr TColor kSysWindowFrame = Rgb(100, 100, 100);
 inline constexpr TColor kSysActiveCaption = Rgb(153, 180, 209);
 inline constexpr TColor kSysButtonShadow = Rgb(160, 160, 160);
-inline constexpr TColor kSysButtonFace = Rgb(240, 240, 240);
 inline constexpr TColor kMoneyGreen = Rgb(192, 220, 192);
-
-// The five skins by position; None when the plain look or an unknown custom style is active.
-enum class TQvlSkin { None, Carbon, Amakrits, Light, Luna, SmokeyQuartz };
-TQvlSkin ActiveSkin();
-// Index into a five-row per-skin table (Carbon first); -1 for TQvlSkin::None.
-int SkinRow(TQvlSkin skin);
-inline constexpr int kSkinCount = 5;
 
 // Stores a new look setting and repaints the control; nothing happens when it is unchanged.
 template <class T> void SetAndInvalidate(TControl& control, T& field, const T& value) {

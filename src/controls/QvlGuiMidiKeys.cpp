@@ -1,24 +1,13 @@
 #include "controls/QvlGuiMidiKeys.h"
 
 #include "controls/QvlControlCommon.h"
+#include "ui/Styles.h"
 
 #include <vector>
 
 namespace krelto {
 
 namespace {
-
-struct TKeysSkin {
-  TColor Border, Pressed, Label, Pinned;
-};
-// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
-constexpr TKeysSkin kKeysSkins[kSkinCount] = {
-    {Rgb(58, 58, 58), Rgb(97, 141, 35), Rgb(236, 236, 236), Rgb(44, 112, 142)},
-    {Rgb(48, 48, 48), Rgb(64, 188, 170), Rgb(236, 236, 236), Rgb(54, 158, 142)},
-    {Rgb(130, 130, 130), Rgb(201, 223, 239), Rgb(51, 51, 51), Rgb(162, 199, 228)},
-    {Rgb(130, 130, 130), Rgb(250, 213, 110), Rgb(51, 51, 51), Rgb(248, 193, 42)},
-    {Rgb(130, 130, 130), Rgb(244, 167, 134), Rgb(51, 51, 51), Rgb(242, 138, 96)},
-};
 
 constexpr TColor kLoadedBlackKey = Rgb(51, 51, 51);
 constexpr TColor kLoadedWhiteKey = Rgb(248, 248, 248);
@@ -222,14 +211,12 @@ void TQvlGuiMidiKeys::Loaded() {
   PinnedColor = kDefaultDownColor;
   PressedLabelColor = kBlack;
   PinnedLabelColor = kBlack;
-  const int row = SkinRow(ActiveSkin());
-  if (row >= 0) {
-    const TKeysSkin& s = kKeysSkins[row];
-    BorderColor = s.Border;
-    PressedColor = s.Pressed;
-    PressedLabelColor = s.Label;
-    PinnedLabelColor = s.Label;
-    PinnedColor = s.Pinned;
+  if (const TSkinControls* skin = ActiveStyle().Controls) {
+    BorderColor = skin->KeysBorder;
+    PressedColor = skin->Pressed;
+    PressedLabelColor = skin->FieldText;
+    PinnedLabelColor = skin->FieldText;
+    PinnedColor = skin->Selected;
   }
   BlackKeyHoverColor = BlackKeyColor;
   WhiteKeyHoverColor = WhiteKeyColor;

@@ -14,16 +14,11 @@ TQvlGuiPanel::TQvlGuiPanel() {
 }
 
 void TQvlGuiPanel::Loaded() {
-  if (!UseStyles || !IsCustomStyleActive())
+  const TSkinControls* skin = ActiveStyle().Controls;
+  if (!UseStyles || !skin)
     return;
-  // The light skin draws its groups and borders from its neutral roles.
-  const bool light = ActiveSkin() == TQvlSkin::Light;
-  if (PanelGroupColor)
-    PanelColor =
-        StyleColor(light ? TStyleColor::GenericBackground : TStyleColor::CategoryPanelGroup);
-  else
-    PanelColor = StyleColor(TStyleColor::Panel);
-  BorderColor = StyleColor(light ? TStyleColor::Border : TStyleColor::HintGradientBase);
+  PanelColor = StyleColor(PanelGroupColor ? skin->PanelGroup : TStyleColor::Panel);
+  BorderColor = StyleColor(skin->PanelBorder);
   Invalidate();
 }
 

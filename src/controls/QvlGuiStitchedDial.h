@@ -6,6 +6,7 @@
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
 #include "controls/QvlImages.h"
+#include "controls/QvlParameterControl.h"
 #include "ui/Control.h"
 
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace krelto {
 
-class TQvlGuiStitchedDial : public TControl {
+class TQvlGuiStitchedDial : public TControl, public IQvlParameterControl {
  public:
   TQvlGuiStitchedDial();
 
@@ -33,6 +34,9 @@ class TQvlGuiStitchedDial : public TControl {
 
   std::function<void(TQvlGuiStitchedDial&)> OnChange;
   TQvlBeforeMouseDownEvent OnBeforeMouseDown;
+
+  float ParameterValue() const override { return Value(); }
+  void SetParameterValue(float value) override { SetValue(value); }
 
   // 0..1 within Min..Max.
   double Position() const;

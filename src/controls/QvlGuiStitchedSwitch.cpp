@@ -1,5 +1,7 @@
 #include "controls/QvlGuiStitchedSwitch.h"
 
+#include "ui/Styles.h"
+
 namespace krelto {
 
 TQvlGuiStitchedSwitch::TQvlGuiStitchedSwitch() {
@@ -23,8 +25,8 @@ void TQvlGuiStitchedSwitch::SetFrame(int frame) {
 }
 
 void TQvlGuiStitchedSwitch::Loaded() {
-  const TQvlSkin skin = ActiveSkin();
-  const bool dark = skin == TQvlSkin::Carbon || skin == TQvlSkin::Amakrits;
+  const TSkinControls* skin = ActiveStyle().Controls;
+  const bool dark = skin && skin->Dark;
   FImageList.Clear();
   FImageList.AddResource(dark ? kImageSwitchDark : kImageSwitchBright);
   Invalidate();

@@ -1,22 +1,17 @@
 #include "controls/QvlHorzLine.h"
 
 #include "controls/QvlControlCommon.h"
+#include "ui/Styles.h"
 
 namespace krelto {
-
-namespace {
-// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
-constexpr TColor kLineColors[kSkinCount] = {Rgb(81, 81, 81), Rgb(97, 97, 97), Rgb(198, 198, 198),
-                                            Rgb(240, 240, 240), Rgb(240, 240, 240)};
-} // namespace
 
 TQvlHorzLine::TQvlHorzLine() : LineColor(kSysButtonShadow) {
   SetBounds(0, 0, kDefaultWidth, kDefaultHeight);
 }
 
 void TQvlHorzLine::Loaded() {
-  const int row = SkinRow(ActiveSkin());
-  LineColor = row >= 0 ? kLineColors[row] : kSysButtonShadow;
+  const TSkinControls* skin = ActiveStyle().Controls;
+  LineColor = skin ? skin->Line : kSysButtonShadow;
   Invalidate();
 }
 

@@ -7,18 +7,6 @@ namespace krelto {
 
 namespace {
 
-struct TInputSkin {
-  TColor Border, Color, Font, Highlight;
-};
-// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
-constexpr TInputSkin kInputSkins[kSkinCount] = {
-    {Rgb(128, 128, 128), Rgb(53, 53, 53), Rgb(236, 236, 236), Rgb(44, 112, 142)},
-    {Rgb(69, 69, 69), Rgb(39, 39, 39), Rgb(236, 236, 236), Rgb(54, 158, 142)},
-    {Rgb(147, 147, 147), Rgb(253, 253, 253), Rgb(51, 51, 51), Rgb(162, 199, 228)},
-    {Rgb(147, 147, 147), Rgb(210, 224, 241), Rgb(51, 51, 51), Rgb(248, 193, 42)},
-    {Rgb(147, 147, 147), Rgb(229, 229, 229), Rgb(51, 51, 51), Rgb(242, 138, 96)},
-};
-
 constexpr int kDefaultFontPx = 11;
 
 // Characters a text has for padding purposes: UTF-16 code units, as the menu pads by them.
@@ -174,19 +162,16 @@ void TQvlNumericInput::Loaded() {
   } else {
     PopupMenu = nullptr;
   }
-  if (!IsCustomStyleActive())
+  const TSkinControls* skin = ActiveStyle().Controls;
+  if (!skin)
     return;
   FBorderWidth = 1;
-  const int row = SkinRow(ActiveSkin());
-  if (row >= 0) {
-    const TInputSkin& s = kInputSkins[row];
-    FBorderColor = s.Border;
-    FColor = s.Color;
-    TFont font = Font();
-    font.Color = s.Font;
-    SetFont(font);
-    HighlightColor = s.Highlight;
-  }
+  FBorderColor = skin->FieldBorder;
+  FColor = skin->Field;
+  TFont font = Font();
+  font.Color = skin->FieldText;
+  SetFont(font);
+  HighlightColor = skin->Selected;
   Invalidate();
 }
 

@@ -9,21 +9,6 @@ namespace krelto {
 
 namespace {
 
-struct TSliderSkin {
-  TColor Border, Color, Font, Random, Value;
-};
-// Carbon, Amakrits, Light, Luna, Smokey Quartz Kamri.
-constexpr TSliderSkin kSliderSkins[kSkinCount] = {
-    {Rgb(128, 128, 128), Rgb(53, 53, 53), Rgb(236, 236, 236), Rgb(97, 141, 35), Rgb(44, 112, 142)},
-    {Rgb(69, 69, 69), Rgb(39, 39, 39), Rgb(236, 236, 236), Rgb(64, 188, 170), Rgb(54, 158, 142)},
-    {Rgb(147, 147, 147), Rgb(253, 253, 253), Rgb(51, 51, 51), Rgb(201, 223, 239),
-     Rgb(162, 199, 228)},
-    {Rgb(147, 147, 147), Rgb(210, 224, 241), Rgb(51, 51, 51), Rgb(250, 213, 110),
-     Rgb(248, 193, 42)},
-    {Rgb(147, 147, 147), Rgb(229, 229, 229), Rgb(51, 51, 51), Rgb(244, 167, 134),
-     Rgb(242, 138, 96)},
-};
-
 constexpr int kDefaultFontPx = 11;
 
 } // namespace
@@ -236,20 +221,17 @@ void TQvlSlider::Loaded() {
     else
       FillDefaultMenu();
   }
-  const int row = SkinRow(ActiveSkin());
-  if (!IsCustomStyleActive())
+  const TSkinControls* skin = ActiveStyle().Controls;
+  if (!skin)
     return;
   FBorderWidth = 1;
-  if (row >= 0) {
-    const TSliderSkin& s = kSliderSkins[row];
-    FBorderColor = s.Border;
-    FColor = s.Color;
-    TFont font = Font();
-    font.Color = s.Font;
-    SetFont(font);
-    FRandomColor = s.Random;
-    FValueColor = s.Value;
-  }
+  FBorderColor = skin->FieldBorder;
+  FColor = skin->Field;
+  TFont font = Font();
+  font.Color = skin->FieldText;
+  SetFont(font);
+  FRandomColor = skin->Pressed;
+  FValueColor = skin->Selected;
   Invalidate();
 }
 

@@ -9,6 +9,7 @@
 //
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
+#include "controls/QvlParameterControl.h"
 #include "controls/QvlPopupMenu.h"
 #include "ui/Control.h"
 
@@ -18,7 +19,9 @@
 
 namespace krelto {
 
-class TQvlSlider : public TControl {
+// As a parameter control it stands for its value; its random amount has a parameter of its own,
+// which the chord editor's timing panel syncs itself.
+class TQvlSlider : public TControl, public IQvlParameterControl {
  public:
   TQvlSlider();
   ~TQvlSlider() override;
@@ -52,6 +55,9 @@ class TQvlSlider : public TControl {
   std::function<void(TQvlSlider&, int Value, std::string& GroupCaption)> OnGetPopupGroup;
   std::function<void(TQvlSlider&, TQvlPopupMenu& Popup)> OnPopulatePopupMenu;
   TQvlBeforeMouseDownEvent OnBeforeMouseDown;
+
+  float ParameterValue() const override { return Value(); }
+  void SetParameterValue(float value) override { SetValue(value); }
 
   // Builds the context menu when ShowPopup is set and applies the active skin's colours.
   void Loaded();

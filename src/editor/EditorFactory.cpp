@@ -1,24 +1,12 @@
 #include "editor/EditorFactory.h"
 
-#include "plugin/QvlSkins.h"
 #include "ui/MessageBox.h"
-#include "ui/Styles.h"
 #include "ui/linux/X11Window.h"
 #include "vst/VSTEditor.h"
-
-#include <stdexcept>
 
 namespace krelto {
 
 namespace {
-
-void ApplySelectedSkin(TVSTPluginBase& module) {
-  try {
-    ApplySkin(SelectedStyleName());
-  } catch (const std::exception& e) {
-    module.Messages->ReportFailure("Error loading skin.", "Load Skin", e);
-  }
-}
 
 // What the module holds as its editor: the host interface's window and the editor link, over the
 // platform window that shows the form. The widget layer knows nothing of the host interface, so
@@ -38,7 +26,6 @@ class TEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
 } // namespace
 
 std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module) {
-  ApplySelectedSkin(module); // the controls take their colours from the skin as they are made
   return std::make_unique<TfrmEditor>(module);
 }
 

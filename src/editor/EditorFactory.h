@@ -1,7 +1,8 @@
 #pragma once
-// How the plugin library makes its editor window: the skin chosen in the settings is applied,
-// the chord editor is created and embedded in the host's parent window, and the module's
-// messages are shown over it from then on (those kept while no editor was open included).
+// How the plugin library makes its editor window: the chord editor is created in the skin the
+// module selected just before (its controls take their colours from it as they are made),
+// embedded in the host's parent window, and the module's messages are shown over it from then on
+// (those kept while no editor was open included).
 //
 // Thread rules: editor thread only (the factory runs inside effEditOpen).
 #include "editor/Editor.h"
@@ -30,7 +31,7 @@ class TEditorLinkForwarder : public IEditorLink {
   TfrmEditor& FEditor;
 };
 
-// Applies the selected skin and creates the editor form of the module (not shown yet).
+// Creates the editor form of the module (not shown yet).
 std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module);
 // Shows the module's messages over the form until the module removes the sink, then shows the
 // form (its first refresh from the module).

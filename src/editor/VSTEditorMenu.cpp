@@ -1,26 +1,18 @@
 #include "editor/VSTEditorMenu.h"
 
 #include "Units/QvlCommon.h"
+#include "Units/QvlSkins.h"
 #include "controls/QvlGuiPanel.h"
-#include "controls/QvlGuiStitchedDial.h"
 #include "controls/QvlMenuButton.h"
-#include "controls/QvlSlider.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "editor/InputDlg.h"
-#include "editor/InputDlgNumeric.h"
-#include "editor/PresetsForm.h"
 #include "editor/QvlShell.h"
 #include "model/QvlMidi.h"
-#include "plugin/QvlChunk.h"
-#include "plugin/QvlMessages.h"
-#include "plugin/QvlSkins.h"
 #include "plugin/VSTPluginBaseDM.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"
 #include "ui/TextMetrics.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <iterator>
 
 namespace krelto {
 
@@ -43,10 +35,6 @@ constexpr int kInfoFontPx = 11;
 constexpr double kHeadingRadius = 2;
 constexpr double kInfoRadius = 6;
 constexpr double kMainRadius = 5;
-constexpr int kCCDigits = 3;
-constexpr int32_t kFirstCC = 0;
-constexpr int32_t kLastCC = 127;
-constexpr int32_t kProposedCC = 1;
 constexpr int32_t kLowestOctaves[] = {0, -1, -2};
 constexpr const char* kLowestOctaveCaptions[] = {"0", "-1", "-2"};
 
@@ -57,22 +45,6 @@ void DropLastCharacter(std::string& text) {
   if (!text.empty())
     text.pop_back();
 }
-
-bool LessIgnoringCase(const std::string& a, const std::string& b) {
-  return LowerCaseAscii(a) < LowerCaseAscii(b);
-}
-
-// Restores Updating even when setting a control throws.
-class TUpdatingScope {
- public:
-  explicit TUpdatingScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TUpdatingScope() { FFlag = false; }
-  TUpdatingScope(const TUpdatingScope&) = delete;
-  TUpdatingScope& operator=(const TUpdatingScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 } // namespace
 
@@ -148,9 +120,9 @@ void TfrmVSTEditorMenu::BuildHeading() {
 void TfrmVSTEditorMenu::BuildMenu() {
   ddmMenu.Name = "ddmMenu";
   TMenuItem& root = ddmMenu.Items();
-  auto add = [](TMenuItem& parent, const char* name, const char* caption,
+  auto add = [](TMenuItem& parent, std::string_view name, std::string_view caption,
                 std::function<void(TMenuItem&)> onClick = {}) -> TMenuItem* {
-    TMenuItem& item = parent.Add(caption, 0, std::move(onClick));
+    TMenuItem& item = parent.Add(std::string(caption), 0, std::move(onClick));
     item.Name = name;
     return &item;
   };
@@ -178,10 +150,9 @@ void TfrmVSTEditorMenu::BuildMenu() {
     item->Tag = octave;
   }
   ddmMain_Skin = add(root, "ddmMain_Skin", "Skin");
-  const char* skinNames[] = {"ddmMain_Skin_Carbon", "ddmMain_Skin_Black", "ddmMain_Skin_Light",
-                             "ddmMain_Skin_Luna", "ddmMain_Skin_Smokey"};
   for (int32_t style = 0; style < kStyleCount; ++style) {
-    TMenuItem* item = add(*ddmMain_Skin, skinNames[style], StyleCaption(style).data(),
+    const TSkinName& skin = kSkinNames[size_t(style)];
+    TMenuItem* item = add(*ddmMain_Skin, skin.MenuItemName, skin.Caption,
                           [this](TMenuItem& item) { ddmMain_Skin_CarbonClick(item); });
     item->Tag = style;
   }
@@ -276,184 +247,6 @@ void TfrmVSTEditorMenu::InitPreset() {
   ShowInfo("");
 }
 
-bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
-                                               const std::function<void()>& ResetControl,
-                                               TShiftState Shift) {
-  TVSTPluginBase& module = Module();
-  switch (module.LearnMode()) {
-  case lmLearnCC:
-    // A click on another control before a controller moves replaces the name.
-    module.CaptureLearnParameter(ParameterName);
-    ShowInfo("MIDI Learn: Move MIDI controller");
-    return false;
-  case lmSetCC: {
-    int32_t current = kProposedCC;
-    {
-      auto edit = module.EditSetup();
-      const int32_t index = edit.MidiCCList().IndexOfName(ParameterName);
-      if (index >= 0)
-        current = edit.MidiCCList().GetItem(index).CC;
-    }
-    InputNumber(*this, "MIDI Set CC: " + ParameterName, "CC# (0-127)", current, 0, kFirstCC,
-                kLastCC, [this, ParameterName](bool ok, double value) {
-                  TVSTPluginBase& m = Module();
-                  if (ok) {
-                    const auto cc = static_cast<int32_t>(RoundHalfEven(value));
-                    {
-                      auto edit = m.EditSetup();
-                      edit.MidiCCList().SetMapping(ParameterName, cc);
-                    }
-                    ShowInfo(ParameterName + " = CC# " + std::to_string(cc));
-                    m.NotifyHostOfChange();
-                  } else {
-                    ShowInfo("");
-                  }
-                  m.SetLearnMode(lmNone);
-                });
-    return false;
-  }
-  default:
-    break;
-  }
-  const bool left = Shift.Has(TShiftKey::Left);
-  if (left && Shift.Ctrl()) {
-    module.ParameterValues->Reset(module.ParameterValues->FindByName(ParameterName), false);
-    if (ResetControl)
-      ResetControl();
-    ParameterChanged(ParameterName);
-    return false;
-  }
-  if (left) {
-    module.ReportParameterTouch(ParameterName);
-    ParameterChanged(ParameterName);
-  }
-  return true;
-}
-
-void TfrmVSTEditorMenu::ControlChanged(const std::string& ParameterName, TControl& Control,
-                                       float /*Value: the control's own value is used*/) {
-  if (Updating)
-    return;
-  float controlValue = 0;
-  bool parameterControl = true;
-  if (auto* dial = dynamic_cast<TQvlGuiStitchedDial*>(&Control))
-    controlValue = dial->Value();
-  else if (auto* slider = dynamic_cast<TQvlSlider*>(&Control))
-    controlValue = slider->Value();
-  else
-    parameterControl = false;
-  if (parameterControl) {
-    TVSTParameterValues& values = *Module().ParameterValues;
-    if (values[values.FindByName(ParameterName)].Value.Load() != controlValue)
-      Module().SetParameterByName(ParameterName, controlValue);
-  }
-  ParameterChanged(ParameterName);
-}
-
-void TfrmVSTEditorMenu::UpdateControl(const std::string& ParameterName, TControl& Control) {
-  TUpdatingScope updating(Updating);
-  TVSTParameterValues& values = *Module().ParameterValues;
-  const float current = values[values.FindByName(ParameterName)].Value.Load();
-  if (auto* dial = dynamic_cast<TQvlGuiStitchedDial*>(&Control)) {
-    if (dial->Value() != current)
-      dial->SetValue(current);
-  } else if (auto* slider = dynamic_cast<TQvlSlider*>(&Control)) {
-    if (slider->Value() != current)
-      slider->SetValue(current);
-  }
-}
-
-// ------------------------------------------------------------------------ presets
-
-void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
-  const TSize size = PresetBrowserSize();
-  auto browser = std::make_unique<TfrmPresets>(size.Width, size.Height);
-  browser->PresetsFolder = Module().PresetsFolder;
-  browser->CurrentPresetName = Module().PresetName();
-  browser->FolderOpener = FolderOpener;
-  auto chosen = browser->Chosen;
-  TfrmPresets& shown = ShowModal(*this, std::move(browser), [this, chosen](int result) {
-    if (result == mrOk) {
-      LoadPresetFile(*chosen);
-    } else {
-      // The current preset's file may have been deleted in the browser.
-      const std::string name = Module().PresetName();
-      if (!name.empty() && !IsExistingFile(Module().PresetFileName(name))) {
-        Module().SetPresetName("");
-        UpdateHeading();
-      }
-    }
-    // The press or release that closed the browser was consumed by it, and a press outside it
-    // must go on to its target, so no pointer input is discarded here.
-    AfterPresetLoad();
-  });
-  shown.FormShow();
-}
-
-void TfrmVSTEditorMenu::LoadPresetFile(const std::string& fileName) {
-  TVSTPluginBase& module = Module();
-  try {
-    TQvlChunk chunk;
-    chunk.LoadFromFile(Utf8ToPath(fileName));
-    module.LoadPreset(chunk, false, Link()); // a stream that cannot be read reports itself
-    module.SetPresetName(FileNameWithoutExt(fileName));
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, FailureText("Error loading preset from file.", e.what()), "Load Preset",
-                   TMsgDlgType::Warning, {TMsgDlgBtn::OK});
-    module.ParameterValues->ResetAll();
-  }
-  UpdateHeading();
-}
-
-void TfrmVSTEditorMenu::SavePresetAs() {
-  const std::string name = Module().PresetName();
-  InputText(*this, "Save Preset", "Name", name, kPresetNameMaxLength, true,
-            [this](bool ok, const std::string& value) {
-              if (!ok)
-                return;
-              TVSTPluginBase& module = Module();
-              const std::string cleaned = CleanFileName(TrimText(value));
-              if (cleaned.empty()) {
-                if (!module.PresetName().empty()) {
-                  module.SetPresetName("");
-                  module.NotifyHostOfChange();
-                  UpdateHeading();
-                }
-                return;
-              }
-              const std::string path = module.PresetFileName(cleaned);
-              if (!IsExistingFile(path)) {
-                WritePresetFile(cleaned, path);
-                return;
-              }
-              ShowMessageBox(this, "Overwrite existing preset?", "Preset Exists",
-                             TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No},
-                             [this, cleaned, path](int result) {
-                               if (result == mrYes)
-                                 WritePresetFile(cleaned, path);
-                             });
-            });
-}
-
-void TfrmVSTEditorMenu::WritePresetFile(const std::string& name, const std::string& path) {
-  TVSTPluginBase& module = Module();
-  try {
-    TQvlChunk chunk;
-    module.SetPresetName(name);
-    UpdateHeading();
-    if (!module.SavePreset(chunk, Link()))
-      return; // reported by the module; the new name stays
-    ForceDirectories(PathToUtf8(Utf8ToPath(path).parent_path()));
-    // The file is written beside the old one and renamed over it, so an existing preset is
-    // replaced only once its successor is complete.
-    chunk.SaveToFile(Utf8ToPath(path));
-    module.NotifyHostOfChange();
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, FailureText("Error saving preset to file.", e.what()), "Save Preset",
-                   TMsgDlgType::Warning, {TMsgDlgBtn::OK});
-  }
-}
-
 // ------------------------------------------------------------------------ main menu
 
 void TfrmVSTEditorMenu::ddmMenuPopup() {
@@ -474,71 +267,12 @@ void TfrmVSTEditorMenu::ddmMenuPopup() {
   ddmMenu_OpenUserGuideSeparator->Visible = guide;
 }
 
-void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
-  ddmMenu_MidiCCRemove->Clear();
-  struct TEntry {
-    std::string Key;
-    std::string Name;
-    int32_t CC;
-  };
-  std::vector<TEntry> entries;
-  {
-    auto edit = Module().EditSetup();
-    for (const TMidiCCItem& item : edit.MidiCCList()) {
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "%0*d", kCCDigits, static_cast<int>(item.CC));
-      entries.push_back({digits + item.ParameterName, item.ParameterName, item.CC});
-    }
-  }
-  // By controller number, then by parameter name.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const TEntry& a, const TEntry& b) { return LessIgnoringCase(a.Key, b.Key); });
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const std::string name = entries[i].Name;
-    ddmMenu_MidiCCRemove->Add("CC# " + std::to_string(entries[i].CC) + " - " + name, intptr_t(i),
-                              [this, name](TMenuItem&) {
-                                // Found again by name: a host may have loaded another state while
-                                // the menu was open.
-                                TVSTPluginBase& module = Module();
-                                {
-                                  auto edit = module.EditSetup();
-                                  const int32_t index = edit.MidiCCList().IndexOfName(name);
-                                  if (index < 0)
-                                    return;
-                                  edit.MidiCCList().Delete(index);
-                                }
-                                module.NotifyHostOfChange();
-                              });
-  }
-  ddmMenu_MidiCCRemove->Enabled = ddmMenu_MidiCCRemove->Count() > 0;
-}
-
 void TfrmVSTEditorMenu::ddmMenu_InitClick() {
   ShowMessageBox(this, "Initialize preset?", "Init", TMsgDlgType::Confirmation,
                  {TMsgDlgBtn::Yes, TMsgDlgBtn::No}, [this](int result) {
                    if (result == mrYes)
                      InitPreset();
                  });
-}
-
-void TfrmVSTEditorMenu::ddmMenu_MidiCCLearnClick() {
-  if (Module().LearnMode() == lmLearnCC) {
-    Module().SetLearnMode(lmNone);
-    ShowInfo("");
-  } else {
-    Module().SetLearnMode(lmLearnCC);
-    ShowInfo("MIDI Learn: Click control");
-  }
-}
-
-void TfrmVSTEditorMenu::ddmMenu_MidiSetCCClick() {
-  if (Module().LearnMode() == lmSetCC) {
-    Module().SetLearnMode(lmNone);
-    ShowInfo("");
-  } else {
-    Module().SetLearnMode(lmSetCC);
-    ShowInfo("MIDI Set CC: Click control");
-  }
 }
 
 void TfrmVSTEditorMenu::ddmMain_LowestOctaveClick(int32_t Octave) {

@@ -4,6 +4,10 @@
 // guide, about), and the glue between parameter controls and the module's parameters. The chord
 // editor derives from it and overrides its hooks.
 //
+// Three sources: VSTEditorMenu.cpp the window, heading, menu and hooks; VSTEditorMenuPresets.cpp
+// the preset commands; VSTEditorMenuParameters.cpp the parameter controls (through
+// IQvlParameterControl) and the MIDI CC commands.
+//
 // Dialogs are overlays that answer through callbacks, so a command that asks the user something
 // finishes in its callback; a callback never runs after the window is gone.
 //
@@ -20,6 +24,7 @@
 namespace krelto {
 
 class IEditorLink;
+class IQvlParameterControl;
 class TLabel;
 class TQvlMenuButton;
 class TQvlSpTBXSpeedButton;
@@ -74,8 +79,12 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   // result is true. ResetControl refreshes the control from its parameter.
   virtual bool BeforeControlMouseDown(const std::string& ParameterName,
                                       const std::function<void()>& ResetControl, TShiftState Shift);
-  virtual void ControlChanged(const std::string& ParameterName, TControl& Control, float Value);
-  virtual void UpdateControl(const std::string& ParameterName, TControl& Control);
+  // A parameter control changed: its value goes to the parameter (unless Updating).
+  virtual void ControlChanged(const std::string& ParameterName, IQvlParameterControl& Control,
+                              float Value);
+  // The parameter's value goes to its control, with Updating set so the control's change event
+  // does not echo it back.
+  virtual void UpdateControl(const std::string& ParameterName, IQvlParameterControl& Control);
   virtual void ShowInfo(const std::string& Text);
 
   // --- commands
@@ -86,6 +95,8 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void ddmMenu_MidiCCLearnClick();
   void ddmMenu_MidiSetCCClick();
   void ddmMain_LowestOctaveClick(int32_t Octave);
+  // Serves all five Skin items (the skin is the item's tag); it bears the first item's name, as a
+  // handler shared by several components does.
   void ddmMain_Skin_CarbonClick(TMenuItem& Item);
   void ddmMenu_OpenUserGuideClick();
   void ddmMenu_AboutClick();
@@ -112,6 +123,7 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void timInfoTimer();
   void LoadPresetFile(const std::string& fileName);
   void WritePresetFile(const std::string& name, const std::string& path);
+  float ParameterValue(const std::string& ParameterName) const;
 };
 
 } // namespace krelto

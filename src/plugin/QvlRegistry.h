@@ -6,7 +6,7 @@
 // Thread rules: any thread but the audio thread (they read and write the file system and
 // allocate).
 #include "Units/QvlIniFile.h"
-#include "plugin/QvlSkins.h"
+#include "Units/QvlSkins.h"
 
 #include <cstdint>
 #include <string>

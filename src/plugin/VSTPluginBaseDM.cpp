@@ -1,6 +1,7 @@
 #include "plugin/VSTPluginBaseDM.h"
 
 #include "Units/QvlMidiStatus.h"
+#include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
 #include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
@@ -85,12 +86,9 @@ void TVSTPluginBase::SetLowestOctave(int32_t value) {
   SaveSettings();
 }
 
+// The five styles are built into the widget layer, so selecting one cannot fail.
 void TVSTPluginBase::ApplySkin() {
-  try {
-    SetSelectedStyleName(std::string(StyleName(Style)));
-  } catch (const std::exception& e) {
-    Messages->ReportFailure("Error loading skin.", "Load Skin", e);
-  }
+  SelectStyle(Style);
 }
 void TVSTPluginBase::RegisterParameterValues() {}
 void TVSTPluginBase::ReadSetup(TPresetReader&, const std::string&) {}

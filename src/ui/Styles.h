@@ -1,13 +1,13 @@
 #pragma once
-// Named visual styles: each skin is a table of colour roles. Controls ask the active style for a
-// role; only code that has a per-skin table of its own looks at the style's name.
+// The skins' looks: each skin is a table of colour roles and the colours of the custom controls
+// that keep a look of their own. Controls ask the active style for a role or for their colours;
+// none of them looks at a skin's name.
 //
 // Thread rules: any thread. The active style is process-wide; a change shows in windows and
 // controls created afterwards (controls that copy colours at creation keep theirs).
 #include "ui/Geometry.h"
 
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace krelto {
 
@@ -56,29 +56,36 @@ enum class TStyleColor {
 
 inline constexpr int kStyleColorCount = int(TStyleColor::Count);
 
+// The colours a skin gives the custom controls that keep their own per-skin look, beside the
+// roles every control shares.
+struct TSkinControls {
+  TColor FieldBorder;      // numeric inputs and sliders
+  TColor Field;            // their fill
+  TColor FieldText;        // their text, and the labels on pressed and pinned piano keys
+  TColor Selected;         // pinned keys, a slider's value bar, a highlighted numeric input
+  TColor Pressed;          // pressed keys, a slider's random range
+  TColor KeysBorder;       // the frame around a piano keyboard
+  TColor Line;             // separator lines
+  TStyleColor PanelGroup;  // the role a panel that frames a group fills with
+  TStyleColor PanelBorder; // the role panel borders take
+  bool Dark;               // a dark skin: image switches take their frames drawn for it
+};
+
 struct TStyle {
-  const char* Name;
-  bool Custom; // false only for the plain default look used before any skin is applied
+  std::string_view Name;
   TColor Colors[kStyleColorCount];
+  // The skin's own control colours; nullptr for the plain look, which has none.
+  const TSkinControls* Controls;
   TColor Color(TStyleColor role) const { return Colors[int(role)]; }
 };
 
-// The five skins, in the order of the settings index.
-inline constexpr const char* kStyleCarbon = "Carbon";
-inline constexpr const char* kStyleAmakrits = "Amakrits";
-inline constexpr const char* kStyleLight = "Light";
-inline constexpr const char* kStyleLuna = "Luna";
-inline constexpr const char* kStyleSmokeyQuartz = "Smokey Quartz Kamri";
-// The look before any skin is applied.
-inline constexpr const char* kStyleDefault = "Windows";
-
-// Selects a style by name; an unknown name throws std::runtime_error and keeps the current one.
-void ApplySkin(const std::string& name);
+// The style of the skin selected for the process (Units/QvlSkins.h), or the plain look.
 const TStyle& ActiveStyle();
 inline TColor StyleColor(TStyleColor role) {
   return ActiveStyle().Color(role);
 }
-bool IsCustomStyleActive();
-std::vector<std::string> StyleNames(); // the five skins
+inline bool IsCustomStyleActive() {
+  return ActiveStyle().Controls != nullptr;
+}
 
 } // namespace krelto

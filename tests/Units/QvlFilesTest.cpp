@@ -1,5 +1,5 @@
 #include "Units/QvlFiles.h"
-#include "NamedPipe.h"
+#include "support/NamedPipe.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +198,7 @@ TEST_F(TempFolder, ReadSmallFileReadsOnlySmallRegularFilesAndNeverWaits) {
   std::ofstream(root / "huge").put('x');
   fs::resize_file(root / "huge", std::uintmax_t{1} << 40);
   fs::create_directories(root / "folder");
-  krelto::testing::TNamedPipe pipe(root / "pipe");
+  krelto::test::TNamedPipe pipe(root / "pipe");
   fs::create_symlink(root / "plain", root / "link to plain");
   fs::create_symlink(root / "pipe", root / "link to pipe");
 

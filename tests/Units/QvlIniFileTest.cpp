@@ -1,6 +1,6 @@
 // The INI file: what it refuses to write, and that nothing reaches the disk before UpdateFile.
 #include "Units/QvlIniFile.h"
-#include "TempHome.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace krelto {
 namespace {
 
-class IniFile : public testing::TTempHomeTest {};
+class IniFile : public test::TTempHomeTest {};
 
 TEST_F(IniFile, RejectsWhatWouldNotReadBack) {
   TQvlIniFile ini(Root + "/x.ini");

@@ -1,6 +1,5 @@
 // Every custom control on one form, in each skin, written as PNG under the build folder for
 // people to look at (snapshots/controls_<skin>.png).
-#include "ControlsTestUtil.h"
 #include "controls/QvlCheckBox.h"
 #include "controls/QvlGuiMidiKeys.h"
 #include "controls/QvlGuiPanel.h"
@@ -13,8 +12,9 @@
 #include "controls/QvlNumericInput.h"
 #include "controls/QvlSlider.h"
 #include "controls/QvlSpTBXSpeedButton.h"
+#include "support/ControlsTestUtil.h"
+#include "support/Snapshot.h"
 #include "ui/Label.h"
-#include "ui/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -182,22 +182,15 @@ struct TShowcase {
   }
 };
 
-std::string FileName(std::string style) {
-  for (char& c : style)
-    if (c == ' ')
-      c = '_';
-  return style;
-}
-
 TEST(ControlsSnapshots, EveryControlInEverySkin) {
   test::TSkinGuard guard;
   std::set<uint32_t> sliderColours;
-  for (const std::string& style : StyleNames()) {
-    ApplySkin(style);
+  for (int32_t style = 0; style < kStyleCount; ++style) {
+    SelectStyle(style);
     TShowcase show;
     // Hover a key of the chord keyboard (hovering shows no change by design).
     show.Form->HandleMouseMove(show.Chord->ClientToForm({300, 120}));
-    const auto path = test::SaveSnapshot(*show.Form, "controls_" + FileName(style));
+    const auto path = test::SaveSnapshot(*show.Form, "controls_" + test::SkinFileName(style));
     EXPECT_GT(std::filesystem::file_size(path), 10000u);
     const TImage image = test::RenderForm(*show.Form);
     sliderColours.insert(PremultipliedPixel(image.Pixel(4 + 60 + 80 + 5, 4 + 48 + 8 + 5)));
@@ -206,7 +199,7 @@ TEST(ControlsSnapshots, EveryControlInEverySkin) {
     show.Form->HandleMouseDown(show.Input->ClientToForm({10, 10}), TMouseButton::Right);
     show.Form->HandleMouseUp(show.Input->ClientToForm({10, 10}), TMouseButton::Right);
     ASSERT_NE(show.Form->TopOverlay(), nullptr);
-    test::SaveSnapshot(*show.Form, "controls_" + FileName(style) + "_menu");
+    test::SaveSnapshot(*show.Form, "controls_" + test::SkinFileName(style) + "_menu");
   }
   EXPECT_EQ(sliderColours.size(), 5u) << "each skin has its own slider value colour";
 }

@@ -1,5 +1,5 @@
 #include "controls/QvlGuiMidiKeys.h"
-#include "ControlsTestUtil.h"
+#include "support/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ TEST_F(Keyboard, ProgramPressesAndPinsKeepTheirOwnSets) {
 }
 
 TEST(QvlGuiMidiKeys, PinnedBlackKeyInTheLightSkinIsFilledAndOutlined) {
-  test::TSkinGuard skin(kStyleLight);
+  test::TSkinGuard skin("Light");
   test::THarness<TQvlGuiMidiKeys> h;
   TQvlGuiMidiKeys& k = h.Control;
   k.SetBounds(20, 30, 435, 184);
@@ -228,7 +228,7 @@ TEST(QvlGuiMidiKeys, PinnedBlackKeyInTheLightSkinIsFilledAndOutlined) {
 }
 
 TEST(QvlGuiMidiKeys, KeyColourHookAndLabelColours) {
-  test::TSkinGuard skin(kStyleCarbon);
+  test::TSkinGuard skin("Carbon");
   test::THarness<TQvlGuiMidiKeys> h;
   TQvlGuiMidiKeys& k = h.Control;
   k.SetBounds(20, 30, 435, 184);

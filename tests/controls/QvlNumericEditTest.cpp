@@ -1,5 +1,5 @@
 #include "controls/QvlNumericEdit.h"
-#include "ControlsTestUtil.h"
+#include "support/ControlsTestUtil.h"
 #include "ui/Button.h"
 #include "ui/MessageBox.h"
 

@@ -1,5 +1,5 @@
 #include "controls/QvlNumericInput.h"
-#include "ControlsTestUtil.h"
+#include "support/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST_F(NumericInput, LoweringTheRangeKeepsTheOldMenu) {
 }
 
 TEST(QvlNumericInput, HighlightAndSkinColours) {
-  test::TSkinGuard skin(kStyleCarbon);
+  test::TSkinGuard skin("Carbon");
   test::THarness<TQvlNumericInput> h;
   h.Control.Loaded();
   EXPECT_EQ(h.PixelAt(3, 3), Rgb(53, 53, 53));

@@ -1,5 +1,5 @@
 #include "controls/QvlSlider.h"
-#include "ControlsTestUtil.h"
+#include "support/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -188,7 +188,7 @@ TEST(QvlSlider, OwnerPopulatedMenuGetsNoValueEntriesAndKeepsItsChecks) {
 }
 
 TEST(QvlSlider, LoadedTakesTheSkinColours) {
-  test::TSkinGuard skin(kStyleLuna);
+  test::TSkinGuard skin("Luna");
   test::THarness<TQvlSlider> h;
   h.Control.SetValue(50);
   h.Control.SetBorderWidth(3);

@@ -1,4 +1,3 @@
-#include "ControlsTestUtil.h"
 #include "controls/QvlCheckBox.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlGuiStitchedDial.h"
@@ -7,6 +6,7 @@
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlPopupMenu.h"
 #include "controls/QvlSpTBXSpeedButton.h"
+#include "support/ControlsTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,7 @@ TEST_F(Dial, WheelTurnsOnlyUnderTheMouse) {
 // ---------------------------------------------------------------- switch
 
 TEST(QvlGuiStitchedSwitch, PressesStepThroughTheFramesAndTheSkinPicksTheImage) {
-  test::TSkinGuard skin(kStyleAmakrits);
+  test::TSkinGuard skin("Amakrits");
   test::THarness<TQvlGuiStitchedSwitch> h;
   TQvlGuiStitchedSwitch& s = h.Control;
   s.Loaded();
@@ -127,7 +127,7 @@ TEST(QvlGuiStitchedSwitch, PressesStepThroughTheFramesAndTheSkinPicksTheImage) {
   CancelCtrlPresses(s.OnBeforeMouseDown);
   h.ClickAt(5, 5, TMouseButton::Left, kCtrl);
   EXPECT_TRUE(s.Value());
-  ApplySkin(kStyleLuna);
+  SelectStyle(test::SkinNamed("Luna"));
   s.Loaded();
   EXPECT_EQ(s.ImageList().Get(0)->Image, LoadQvlImage(kImageSwitchBright));
 }
@@ -184,7 +184,7 @@ TEST(QvlMenuButton, GlyphsTakeTheStylesButtonTextColours) {
     plain.Control.Loaded();
     EXPECT_TRUE(plain.Control.Images().empty());
   }
-  test::TSkinGuard skin(kStyleSmokeyQuartz);
+  test::TSkinGuard skin("Smokey Quartz Kamri");
   test::THarness<TQvlMenuButton> h;
   TQvlMenuButton& b = h.Control;
   b.Loaded();
@@ -263,7 +263,7 @@ TEST(QvlGuiPanel, LoadedTakesGroupOrPanelColoursFromTheStyle) {
   EXPECT_EQ(plain.PanelColor, kWhite);
   EXPECT_EQ(plain.BorderColor, kWhite);
   EXPECT_EQ(plain.BorderRadius, 10);
-  test::TSkinGuard skin(kStyleCarbon);
+  test::TSkinGuard skin("Carbon");
   TQvlGuiPanel group, panel, fixed;
   group.PanelGroupColor = true;
   fixed.UseStyles = false;
@@ -273,14 +273,14 @@ TEST(QvlGuiPanel, LoadedTakesGroupOrPanelColoursFromTheStyle) {
   EXPECT_EQ(panel.PanelColor, StyleColor(TStyleColor::Panel));
   EXPECT_EQ(panel.BorderColor, StyleColor(TStyleColor::HintGradientBase));
   EXPECT_EQ(fixed.PanelColor, kWhite);
-  ApplySkin(kStyleLight);
+  SelectStyle(test::SkinNamed("Light"));
   group.Loaded();
   EXPECT_EQ(group.PanelColor, StyleColor(TStyleColor::GenericBackground));
   EXPECT_EQ(group.BorderColor, StyleColor(TStyleColor::Border));
 }
 
 TEST(QvlHorzLine, DrawsItsTopRowInTheSkinsLineColour) {
-  test::TSkinGuard skin(kStyleLuna);
+  test::TSkinGuard skin("Luna");
   test::THarness<TQvlHorzLine> h;
   h.Control.SetBounds(20, 30, 223, 10);
   h.Control.Loaded();

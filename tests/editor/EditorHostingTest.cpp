@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
+#include "support/HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/Xutil.h>
 

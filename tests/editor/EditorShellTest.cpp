@@ -1,6 +1,6 @@
 // The editor shell driven as a user would: heading, info line, main menu and its commands, with
 // the real chord editor form of an in-process plugin.
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include "Units/QvlFiles.h"
 #include "controls/QvlSlider.h"

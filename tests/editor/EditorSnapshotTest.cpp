@@ -1,10 +1,10 @@
 // Pictures of the editor shell for people to look at, in every skin: the main menu open, the
 // preset browser, the two input dialogs and a message box (written under snapshots/).
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include "editor/InputDlgNumeric.h"
 #include "editor/PresetsForm.h"
-#include "ui/Snapshot.h"
+#include "support/Snapshot.h"
 
 #include <cctype>
 

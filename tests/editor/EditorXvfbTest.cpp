@@ -2,11 +2,11 @@
 // the editor in a real parent window on a private X server, and XTest clicks and keys go through
 // the X server to the editor: the main menu, the save dialog, the preset browser, and closing
 // the editor while a dialog is still open.
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include <gtest/gtest.h>
 
-#include "HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
+#include "support/HostWindowFixture.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/keysym.h>
 

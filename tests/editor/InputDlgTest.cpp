@@ -4,10 +4,10 @@
 #include "editor/InputDlgNumeric.h"
 
 #include "controls/QvlNumericEdit.h"
+#include "support/UiTestUtil.h"
 #include "ui/Button.h"
 #include "ui/Edit.h"
 #include "ui/Label.h"
-#include "ui/UiTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // MIDI CC learn, set and remove, and what a press on a parameter control does first: two
 // sliders on the chord editor's page stand in for the timing panel's controls.
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include "controls/QvlNumericEdit.h"
 #include "controls/QvlSlider.h"

@@ -1,6 +1,6 @@
 // Saving and loading presets through the editor: the name dialog, the overwrite question, and
 // the preset browser with its list, deletion, context menu and outside-click rule.
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include "editor/InputDlg.h"
 #include "editor/PresetsForm.h"

@@ -1,6 +1,6 @@
 #include "model/QvlMidi.h"
 
-#include "LowestOctaveGuard.h"
+#include "support/LowestOctaveGuard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/SetupSnapshot.h"
 
-#include "AllocationCounter.h"
 #include "Units/QvlRandom.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

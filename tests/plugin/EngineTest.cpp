@@ -1,5 +1,5 @@
 // The chord engine as a host hears it: what leaves the plugin, in which block, at which delta.
-#include "PluginFixture.h"
+#include "support/PluginFixture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <set>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::NoteOff;
 using testhost::NoteOn;
 

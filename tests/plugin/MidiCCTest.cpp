@@ -1,9 +1,9 @@
 // Controllers driving parameters, and learning which controller drives which parameter.
-#include "FakeEditor.h"
-#include "PluginFixture.h"
+#include "support/FakeEditor.h"
+#include "support/PluginFixture.h"
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::CC;
 
 namespace {

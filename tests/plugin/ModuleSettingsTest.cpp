@@ -1,14 +1,14 @@
 // The module's two user settings: read once at creation, saved at once when changed.
-#include "PluginFixture.h"
+#include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
-#include "plugin/QvlSkins.h"
+#include "support/PluginFixture.h"
 
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 
 namespace {
 
@@ -85,7 +85,7 @@ TEST_F(ModuleSettings, SkinNamesFollowTheStyle) {
                              {4, "Smokey Quartz Kamri"}}) {
     f.Module->Style = style;
     f.Module->ApplySkin();
-    EXPECT_EQ(SelectedStyleName(), name);
+    EXPECT_EQ(StyleName(SelectedStyle()), name);
   }
 }
 

@@ -1,10 +1,10 @@
 // The thirty automation parameters: host values, setup fields, display texts, notices.
-#include "PluginFixture.h"
+#include "support/PluginFixture.h"
 
 #include <stdexcept>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 
 namespace {
 

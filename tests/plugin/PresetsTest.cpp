@@ -1,14 +1,14 @@
 // Presets and host chunks: the byte format, round trips between instances, and damaged data.
-#include "PluginFixture.h"
 #include "plugin/QvlChunk.h"
 #include "plugin/QvlPresetStream.h"
+#include "support/PluginFixture.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The data folders: where the documents folder is found, and that nothing found there can stall
 // the creation of a plugin.
 #include "plugin/QvlDataFolders.h"
-#include "NamedPipe.h"
-#include "TempHome.h"
+#include "Units/QvlSkins.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlSkins.h"
+#include "support/NamedPipe.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DataFolders : public testing::TTempHomeTest {};
+class DataFolders : public test::TTempHomeTest {};
 
 TEST_F(DataFolders, DataRootDecidesEverything) {
   setenv("KRELTO_DATA_ROOT", (Root + "/root/").c_str(), 1);
@@ -122,7 +122,7 @@ TEST_F(DataFolders, UserDirsCountOnlyAsASmallRegularFile) {
     fs::remove_all(userDirs);
     std::string documents;
     if (c.Entry == TEntry::Pipe) {
-      testing::TNamedPipe pipe(userDirs);
+      test::TNamedPipe pipe(userDirs);
       documents = pipe.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", DocumentsFolder);
     } else {
       if (c.Entry == TEntry::Folder)
@@ -136,8 +136,8 @@ TEST_F(DataFolders, UserDirsCountOnlyAsASmallRegularFile) {
 }
 
 TEST_F(DataFolders, PluginCreationNeverWaitsOnANamedPipe) {
-  testing::TNamedPipe userDirs(Home + "/.config/user-dirs.dirs");
-  testing::TNamedPipe settings(Home + "/Documents/Quorvel4/Krelto/Settings.ini");
+  test::TNamedPipe userDirs(Home + "/.config/user-dirs.dirs");
+  test::TNamedPipe settings(Home + "/Documents/Quorvel4/Krelto/Settings.ini");
   struct TCreated {
     std::string DataFolder;
     int32_t Style;

@@ -1,7 +1,7 @@
 // The settings file: what reading makes of any content, and what writing keeps and changes.
 #include "plugin/QvlRegistry.h"
-#include "NamedPipe.h"
-#include "TempHome.h"
+#include "support/NamedPipe.h"
+#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RegistryTest : public testing::TTempHomeTest {};
+class RegistryTest : public test::TTempHomeTest {};
 
 // ---- Reading settings -------------------------------------------------------------------------
 
@@ -98,7 +98,7 @@ TEST_F(RegistryTest, OnlyASmallRegularFileIsReadAsSettings) {
     fs::remove_all(file);
     TSettings settings;
     if (c.Entry == TEntry::Pipe) {
-      testing::TNamedPipe pipe(file);
+      test::TNamedPipe pipe(file);
       settings = pipe.RunBeside(style3, [&] { return LoadSettingsFile(file); });
     } else {
       if (c.Entry == TEntry::Folder)

@@ -1,9 +1,9 @@
 // Which incoming events trigger chords, pass through, or stay behind; what the editor is told.
-#include "FakeEditor.h"
-#include "PluginFixture.h"
+#include "support/FakeEditor.h"
+#include "support/PluginFixture.h"
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::CC;
 using testhost::NoteOff;
 using testhost::NoteOn;

@@ -1,11 +1,11 @@
 // Whatever happens while keys are held, every note the plugin starts is ended.
-#include "PluginFixture.h"
+#include "support/PluginFixture.h"
 
 #include <map>
 #include <random>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::NoteOff;
 using testhost::TMidiMessage;
 

@@ -1,14 +1,14 @@
 // One thread plays while others edit, automate, preview and open the editor: run under
 // ThreadSanitizer, any unguarded sharing shows up as a report.
-#include "FakeEditor.h"
-#include "PluginFixture.h"
+#include "support/FakeEditor.h"
+#include "support/PluginFixture.h"
 
 #include <atomic>
 #include <random>
 #include <thread>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::TMidiMessage;
 
 namespace {

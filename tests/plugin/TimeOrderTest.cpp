@@ -1,14 +1,14 @@
 // The engine acts in time order: where the host cuts the timeline into blocks never changes what
 // is played, short presses keep what came due, shared notes never hang, and a panic or a suspend
 // leaves nothing sounding.
-#include "Timeline.h"
+#include "support/Timeline.h"
 
 #include <algorithm>
 #include <limits>
 #include <random>
 
 using namespace krelto;
-using namespace krelto::testing;
+using namespace krelto::test;
 using testhost::CC;
 using testhost::NoteOff;
 using testhost::NoteOn;

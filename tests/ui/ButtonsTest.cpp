@@ -1,4 +1,4 @@
-#include "UiTestUtil.h"
+#include "support/UiTestUtil.h"
 #include "ui/CheckBox.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"

@@ -1,4 +1,4 @@
-#include "UiTestUtil.h"
+#include "support/UiTestUtil.h"
 #include "ui/Button.h"
 #include "ui/InputState.h"
 #include "ui/Label.h"

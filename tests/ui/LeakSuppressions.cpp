@@ -1,1 +1,1 @@
-#include "ui/LeakSuppressions.h"
+#include "support/LeakSuppressions.h"

@@ -1,5 +1,5 @@
 #include "ui/MessageBox.h"
-#include "UiTestUtil.h"
+#include "support/UiTestUtil.h"
 #include "ui/Button.h"
 
 #include <gtest/gtest.h>

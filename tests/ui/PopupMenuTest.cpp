@@ -1,5 +1,5 @@
 #include "ui/PopupMenu.h"
-#include "UiTestUtil.h"
+#include "support/UiTestUtil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // End to end on a real X server: our own Xvfb, a parent window standing in for the host's, the
 // editor window embedded in it, input through XTest, and the window's pixels read back.
-#include "ui/Snapshot.h"
+#include "support/DemoForm.h"
+#include "support/Snapshot.h"
 #include "ui/CheckBox.h"
-#include "ui/DemoForm.h"
 #include "ui/Edit.h"
 #include "ui/linux/X11Window.h"
 
 #include <gtest/gtest.h>
 
-#include "ui/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+#include "support/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -45,7 +45,7 @@ template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>&
 class X11Embed : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    Server = std::make_unique<TXvfb>();
+    Server = std::make_unique<test::TXvfb>();
     ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
     setenv("DISPLAY", Server->Name.c_str(), 1);
   }
@@ -101,17 +101,17 @@ class X11Embed : public ::testing::Test {
     return out;
   }
 
-  static std::unique_ptr<TXvfb> Server;
+  static std::unique_ptr<test::TXvfb> Server;
   Display* Host = nullptr;
   Window Parent = 0;
 };
 
-std::unique_ptr<TXvfb> X11Embed::Server;
+std::unique_ptr<test::TXvfb> X11Embed::Server;
 
 TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
-  TX11Window editor(Parent, CreateDemoForm());
-  EXPECT_EQ(editor.Width(), kDemoFormWidth);
-  EXPECT_EQ(editor.Height(), kDemoFormHeight);
+  TX11Window editor(Parent, test::CreateDemoForm());
+  EXPECT_EQ(editor.Width(), test::kDemoFormWidth);
+  EXPECT_EQ(editor.Height(), test::kDemoFormHeight);
   auto* box =
       FindControl<TCheckBox>(editor.Form(), [](TCheckBox& c) { return !c.Caption().empty(); });
   auto* edit = FindControl<TEdit>(editor.Form(), [](TEdit&) { return true; });
@@ -150,7 +150,7 @@ TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
 
 TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {
   for (int round = 0; round < kOpenCloseRounds; ++round) {
-    auto editor = std::make_unique<TX11Window>(Parent, CreateDemoForm());
+    auto editor = std::make_unique<TX11Window>(Parent, test::CreateDemoForm());
     editor->Idle();
     if (round % 2 == 1) {
       TForm& form = editor->Form();
@@ -170,12 +170,12 @@ TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {
 }
 
 TEST_F(X11Embed, TwoEditorsAtOnceEachGetTheirOwnInput) {
-  Window second = XCreateSimpleWindow(Host, Parent, 0, kDemoFormHeight + 4, kDemoFormWidth,
-                                      kDemoFormHeight / 2, 0, 0, 0);
+  Window second = XCreateSimpleWindow(Host, Parent, 0, test::kDemoFormHeight + 4,
+                                      test::kDemoFormWidth, test::kDemoFormHeight / 2, 0, 0, 0);
   XMapWindow(Host, second);
   XSync(Host, False);
-  TX11Window a(Parent, CreateDemoForm());
-  TX11Window b(second, CreateDemoForm());
+  TX11Window a(Parent, test::CreateDemoForm());
+  TX11Window b(second, test::CreateDemoForm());
   auto findBox = [](TX11Window& w) {
     return FindControl<TCheckBox>(w.Form(), [](TCheckBox& c) { return !c.Caption().empty(); });
   };
@@ -184,7 +184,7 @@ TEST_F(X11Embed, TwoEditorsAtOnceEachGetTheirOwnInput) {
   a.Idle();
   b.Idle();
   const TPoint p = boxB->ClientToForm({8, boxB->Height() / 2});
-  ClickAt({p.X, p.Y + kDemoFormHeight + 4});
+  ClickAt({p.X, p.Y + test::kDemoFormHeight + 4});
   auto both = [&] {
     a.Idle();
     return boxB->Checked();
@@ -195,8 +195,8 @@ TEST_F(X11Embed, TwoEditorsAtOnceEachGetTheirOwnInput) {
 }
 
 TEST_F(X11Embed, CopyInOneEditorPastesInAnotherThroughTheXClipboard) {
-  TX11Window a(Parent, CreateDemoForm());
-  TX11Window b(Parent, CreateDemoForm());
+  TX11Window a(Parent, test::CreateDemoForm());
+  TX11Window b(Parent, test::CreateDemoForm());
   auto findEdit = [](TX11Window& w) {
     return FindControl<TEdit>(w.Form(), [](TEdit&) { return true; });
   };

@@ -10,10 +10,10 @@
 #include "plugin/Plugin.h"
 #include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
+#include "support/UiTestUtil.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"
 #include "ui/Styles.h"
-#include "ui/UiTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -109,8 +109,7 @@ class TEditorFixture : public ::testing::Test {
   }
   ~TEditorFixture() override {
     Host.Dispatch(vst::effEditClose);
-    ApplySkin(kStyleDefault);
-    SetSelectedStyleName(std::string(StyleName(0)));
+    SelectStyle(kPlainStyle);
   }
 
   void Open() {

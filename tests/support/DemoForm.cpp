@@ -1,5 +1,6 @@
-#include "ui/DemoForm.h"
+#include "support/DemoForm.h"
 
+#include "Units/QvlSkins.h"
 #include "ui/Button.h"
 #include "ui/CheckBox.h"
 #include "ui/Edit.h"
@@ -12,7 +13,7 @@
 #include "ui/Styles.h"
 #include "ui/Timer.h"
 
-namespace krelto {
+namespace krelto::test {
 
 namespace {
 
@@ -68,18 +69,17 @@ class TDemoForm : public TForm {
     learn.Bold = true;
     root.Add("MIDI CC Remove").IsSubmenu = true;
     TMenuItem& skin = root.Add("Skin");
-    int tag = 0;
-    for (const char* name : {"Carbon", "Dark", "Light", "Luna", "Smokey"})
-      skin.Add(name, tag++, [this](TMenuItem& item) { ShowInfo("Skin: " + item.Caption); });
+    for (int32_t style = 0; style < kStyleCount; ++style)
+      skin.Add(std::string(StyleCaption(style)), style,
+               [this](TMenuItem& item) { ShowInfo("Skin: " + item.Caption); });
     root.AddSeparator();
     root.Add("About", 0, [this](TMenuItem&) {
       ShowMessageBox(this, Caption + " v1.00\r\rBuild date: 12/12/2026", "About",
                      TMsgDlgType::Information, {TMsgDlgBtn::OK});
     });
     FMainMenu.OnPopup = [](TPopupMenu& m) {
-      const auto names = StyleNames();
       for (auto& item : m.Items()[7].Items())
-        item->Checked = names[size_t(item->Tag)] == ActiveStyle().Name;
+        item->Checked = item->Tag == SelectedStyle();
     };
     for (const char* scale : {"Major", "Natural Minor", "Harmonic Minor", "Dorian", "Mixolydian"})
       FScaleMenu.Items().Add(scale, 0,
@@ -217,4 +217,4 @@ std::unique_ptr<TForm> CreateDemoForm() {
   return std::make_unique<TDemoForm>();
 }
 
-} // namespace krelto
+} // namespace krelto::test

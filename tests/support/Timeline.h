@@ -3,7 +3,7 @@
 // size, and what a receiving synth makes of the plugin's output. The timeline counts samples as
 // the host's audio clock does: it runs on while the transport is stopped, and a loop does not
 // turn it back, so outputs rendered at different block sizes can be compared event by event.
-#include "PluginFixture.h"
+#include "support/PluginFixture.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-namespace krelto::testing {
+namespace krelto::test {
 
 struct TTimedMidi {
   int64_t Time = 0;
@@ -131,4 +131,4 @@ inline std::vector<int> NotesStarted(const std::vector<TTimedOutput>& out) {
   return notes;
 }
 
-} // namespace krelto::testing
+} // namespace krelto::test

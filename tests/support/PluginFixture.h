@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace krelto::testing {
+namespace krelto::test {
 
 using testhost::TOutputEvent;
 
@@ -66,4 +66,4 @@ inline bool IsNoteOff(const TOutputEvent& e) {
   return MidiKind(e.Status) == kMidiNoteOff || (MidiKind(e.Status) == kMidiNoteOn && e.Data2 == 0);
 }
 
-} // namespace krelto::testing
+} // namespace krelto::test

@@ -14,7 +14,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace krelto::testing {
+namespace krelto::test {
 
 namespace fs = std::filesystem;
 
@@ -70,4 +70,4 @@ class TTempHomeTest : public ::testing::Test {
   std::array<std::optional<std::string>, kFolderVariables.size()> FSaved;
 };
 
-} // namespace krelto::testing
+} // namespace krelto::test

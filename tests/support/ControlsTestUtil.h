@@ -1,9 +1,10 @@
 #pragma once
 // A form to hold one control under test, and input helpers in the control's own coordinates.
+#include "support/SkinGuard.h"
+#include "support/Snapshot.h"
+#include "support/UiTestUtil.h"
 #include "ui/Form.h"
-#include "ui/Snapshot.h"
 #include "ui/Styles.h"
-#include "ui/UiTestUtil.h"
 
 #include <memory>
 
@@ -12,15 +13,6 @@ namespace krelto::test {
 inline constexpr int kTestFormWidth = 1000;
 inline constexpr int kTestFormHeight = 400;
 inline constexpr TPoint kControlOrigin{20, 30};
-
-// Restores the plain look after a test that applies a skin.
-struct TSkinGuard {
-  explicit TSkinGuard(const char* skin = nullptr) {
-    if (skin)
-      ApplySkin(skin);
-  }
-  ~TSkinGuard() { ApplySkin(kStyleDefault); }
-};
 
 template <class T> struct THarness {
   std::unique_ptr<TForm> Form = std::make_unique<TForm>(kTestFormWidth, kTestFormHeight);

@@ -3,7 +3,7 @@
 // connection, and the user's mouse through XTest. Include after gtest (Xlib defines macros that
 // gtest uses as names).
 #include "host/TestHost.h"
-#include "ui/Xvfb.h"
+#include "support/Xvfb.h"
 
 #include <X11/extensions/XTest.h>
 

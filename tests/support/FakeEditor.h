@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace krelto::testing {
+namespace krelto::test {
 
 class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
  public:
@@ -41,4 +41,4 @@ class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
   int HeadingUpdates = 0;
 };
 
-} // namespace krelto::testing
+} // namespace krelto::test

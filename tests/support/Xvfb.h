@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace krelto {
+namespace krelto::test {
 
 inline constexpr auto kStartTimeout = std::chrono::seconds(10);
 
@@ -73,4 +73,4 @@ class TXvfb {
   pid_t FPid = -1;
 };
 
-} // namespace krelto
+} // namespace krelto::test

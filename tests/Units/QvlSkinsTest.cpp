@@ -1,9 +1,7 @@
 // The skin table and the skin selected for the process.
-#include "plugin/QvlSkins.h"
+#include "Units/QvlSkins.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace krelto {
 namespace {
@@ -29,12 +27,16 @@ TEST(Skins, StyleNamesAndCaptions) {
   }
 }
 
-TEST(Skins, SelectedStyleNameIsSharedByTheProcess) {
-  const std::string before = SelectedStyleName();
-  SetSelectedStyleName(std::string(StyleName(4)));
-  EXPECT_EQ(SelectedStyleName(), "Smokey Quartz Kamri");
-  SetSelectedStyleName(before);
-  EXPECT_EQ(SelectedStyleName(), before);
+TEST(Skins, SelectedStyleIsSharedByTheProcess) {
+  const int32_t before = SelectedStyle();
+  SelectStyle(4);
+  EXPECT_EQ(StyleName(SelectedStyle()), "Smokey Quartz Kamri");
+  SelectStyle(7); // a Style value outside the table selects the default skin, as it names it
+  EXPECT_EQ(SelectedStyle(), kDefaultStyle);
+  SelectStyle(kPlainStyle);
+  EXPECT_EQ(SelectedStyle(), kPlainStyle);
+  SelectStyle(before);
+  EXPECT_EQ(SelectedStyle(), before);
 }
 
 } // namespace

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-namespace krelto::testing {
+namespace krelto::test {
 
 class TNamedPipe {
  public:
@@ -57,4 +57,4 @@ class TNamedPipe {
   std::filesystem::path FPath;
 };
 
-} // namespace krelto::testing
+} // namespace krelto::test

@@ -1,4 +1,4 @@
-#include "EditorTestUtil.h"
+#include "support/EditorTestUtil.h"
 
 #include "plugin/QvlChunk.h"
 #include "ui/Button.h"

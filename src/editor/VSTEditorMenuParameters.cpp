@@ -1,0 +1,179 @@
+// The editor shell's side of the parameter controls: a press on one first goes to MIDI CC learn
+// and set, or resets its parameter with Ctrl; a change moves the value to the parameter, and a
+// parameter changed elsewhere moves back into the control. Also the MIDI CC menu commands.
+#include "editor/VSTEditorMenu.h"
+
+#include "Units/QvlCommon.h"
+#include "controls/QvlParameterControl.h"
+#include "editor/InputDlgNumeric.h"
+#include "plugin/VSTPluginBaseDM.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace krelto {
+
+namespace {
+
+constexpr int kCCDigits = 3;
+constexpr int32_t kFirstCC = 0;
+constexpr int32_t kLastCC = 127;
+constexpr int32_t kProposedCC = 1;
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+  return LowerCaseAscii(a) < LowerCaseAscii(b);
+}
+
+// Restores Updating even when setting a control throws.
+class TUpdatingScope {
+ public:
+  explicit TUpdatingScope(bool& flag) : FFlag(flag) { FFlag = true; }
+  ~TUpdatingScope() { FFlag = false; }
+  TUpdatingScope(const TUpdatingScope&) = delete;
+  TUpdatingScope& operator=(const TUpdatingScope&) = delete;
+
+ private:
+  bool& FFlag;
+};
+
+} // namespace
+
+bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
+                                               const std::function<void()>& ResetControl,
+                                               TShiftState Shift) {
+  TVSTPluginBase& module = Module();
+  switch (module.LearnMode()) {
+  case lmLearnCC:
+    // A click on another control before a controller moves replaces the name.
+    module.CaptureLearnParameter(ParameterName);
+    ShowInfo("MIDI Learn: Move MIDI controller");
+    return false;
+  case lmSetCC: {
+    int32_t current = kProposedCC;
+    {
+      auto edit = module.EditSetup();
+      const int32_t index = edit.MidiCCList().IndexOfName(ParameterName);
+      if (index >= 0)
+        current = edit.MidiCCList().GetItem(index).CC;
+    }
+    InputNumber(*this, "MIDI Set CC: " + ParameterName, "CC# (0-127)", current, 0, kFirstCC,
+                kLastCC, [this, ParameterName](bool ok, double value) {
+                  TVSTPluginBase& m = Module();
+                  if (ok) {
+                    const auto cc = static_cast<int32_t>(RoundHalfEven(value));
+                    {
+                      auto edit = m.EditSetup();
+                      edit.MidiCCList().SetMapping(ParameterName, cc);
+                    }
+                    ShowInfo(ParameterName + " = CC# " + std::to_string(cc));
+                    m.NotifyHostOfChange();
+                  } else {
+                    ShowInfo("");
+                  }
+                  m.SetLearnMode(lmNone);
+                });
+    return false;
+  }
+  default:
+    break;
+  }
+  const bool left = Shift.Has(TShiftKey::Left);
+  if (left && Shift.Ctrl()) {
+    module.ParameterValues->Reset(module.ParameterValues->FindByName(ParameterName), false);
+    if (ResetControl)
+      ResetControl();
+    ParameterChanged(ParameterName);
+    return false;
+  }
+  if (left) {
+    module.ReportParameterTouch(ParameterName);
+    ParameterChanged(ParameterName);
+  }
+  return true;
+}
+
+void TfrmVSTEditorMenu::ControlChanged(const std::string& ParameterName,
+                                       IQvlParameterControl& Control,
+                                       float /*Value: the control's own value is used*/) {
+  if (Updating)
+    return;
+  const float controlValue = Control.ParameterValue();
+  if (ParameterValue(ParameterName) != controlValue)
+    Module().SetParameterByName(ParameterName, controlValue);
+  ParameterChanged(ParameterName);
+}
+
+void TfrmVSTEditorMenu::UpdateControl(const std::string& ParameterName,
+                                      IQvlParameterControl& Control) {
+  TUpdatingScope updating(Updating);
+  const float current = ParameterValue(ParameterName);
+  if (Control.ParameterValue() != current)
+    Control.SetParameterValue(current);
+}
+
+float TfrmVSTEditorMenu::ParameterValue(const std::string& ParameterName) const {
+  const TVSTParameterValues& values = *Module().ParameterValues;
+  return values[values.FindByName(ParameterName)].Value.Load();
+}
+
+void TfrmVSTEditorMenu::ddmMenu_MidiCCLearnClick() {
+  if (Module().LearnMode() == lmLearnCC) {
+    Module().SetLearnMode(lmNone);
+    ShowInfo("");
+  } else {
+    Module().SetLearnMode(lmLearnCC);
+    ShowInfo("MIDI Learn: Click control");
+  }
+}
+
+void TfrmVSTEditorMenu::ddmMenu_MidiSetCCClick() {
+  if (Module().LearnMode() == lmSetCC) {
+    Module().SetLearnMode(lmNone);
+    ShowInfo("");
+  } else {
+    Module().SetLearnMode(lmSetCC);
+    ShowInfo("MIDI Set CC: Click control");
+  }
+}
+
+void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
+  ddmMenu_MidiCCRemove->Clear();
+  struct TEntry {
+    std::string Key;
+    std::string Name;
+    int32_t CC;
+  };
+  std::vector<TEntry> entries;
+  {
+    auto edit = Module().EditSetup();
+    for (const TMidiCCItem& item : edit.MidiCCList()) {
+      char digits[8];
+      std::snprintf(digits, sizeof digits, "%0*d", kCCDigits, static_cast<int>(item.CC));
+      entries.push_back({digits + item.ParameterName, item.ParameterName, item.CC});
+    }
+  }
+  // By controller number, then by parameter name.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TEntry& a, const TEntry& b) { return LessIgnoringCase(a.Key, b.Key); });
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string name = entries[i].Name;
+    ddmMenu_MidiCCRemove->Add("CC# " + std::to_string(entries[i].CC) + " - " + name, intptr_t(i),
+                              [this, name](TMenuItem&) {
+                                // Found again by name: a host may have loaded another state while
+                                // the menu was open.
+                                TVSTPluginBase& module = Module();
+                                {
+                                  auto edit = module.EditSetup();
+                                  const int32_t index = edit.MidiCCList().IndexOfName(name);
+                                  if (index < 0)
+                                    return;
+                                  edit.MidiCCList().Delete(index);
+                                }
+                                module.NotifyHostOfChange();
+                              });
+  }
+  ddmMenu_MidiCCRemove->Enabled = ddmMenu_MidiCCRemove->Count() > 0;
+}
+
+} // namespace krelto
