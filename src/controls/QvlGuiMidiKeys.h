@@ -7,8 +7,11 @@
 // Key numbers are positions on this keyboard (0 is the C of octave 0), not MIDI notes. Loaded()
 // is called by the owner once the keyboard is set up: it takes the active skin's colours.
 //
+// Built ahead of the chord editor, whose chord setup page will hold two: the one-octave trigger
+// keyboard (one key pinned) and the five-octave chord keyboard (several keys pinned).
+//
 // Thread rules: editor thread only.
-#include "controls/GuiMidiKeys.h"
+#include "controls/CustomGuiMidiKeys.h"
 #include "model/QvlIntList.h"
 #include "ui/Font.h"
 

@@ -1,7 +1,7 @@
 #pragma once
-// A rounded translucent panel that takes its colours from the active style when loaded: the group
-// colour for panels that frame a group of controls, else the panel colour, and the style's panel
-// border colour.
+// A rounded translucent panel that takes its colours from the active style when loaded: the skin's
+// group role for panels that frame a group of controls, else the panel role, and the skin's panel
+// border role.
 //
 // Thread rules: editor thread only.
 #include "ui/Panel.h"

@@ -3,6 +3,9 @@
 // Min..Max. A vertical drag turns it (Shift for a tenth of the speed), the wheel turns it while
 // the mouse is over it, and Ctrl with the right button returns it to DefaultValue.
 //
+// Built ahead of the chord editor, whose timing and velocity page will hold a velocity-scale dial
+// (-100..100) and a velocity-random dial (0..200) per note position.
+//
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
 #include "controls/QvlImages.h"

@@ -3,6 +3,9 @@
 // press the previous one, both wrapping around. Loaded() fills its one-strip image list with the
 // on/off frames that suit the active skin (dark frames for dark skins).
 //
+// Part of the maker's control set, with its two frame strips; no window of this plugin places a
+// switch, the chord editor included.
+//
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
 #include "controls/QvlImages.h"

@@ -1,6 +1,9 @@
 #pragma once
 // A separator: a one-pixel line along the top row, in a colour chosen by skin when loaded.
 //
+// Built ahead of the chord editor, whose chord setup page will have one between its octave-range
+// and transposition inputs.
+//
 // Thread rules: editor thread only.
 #include "ui/Control.h"
 

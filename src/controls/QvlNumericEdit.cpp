@@ -47,7 +47,6 @@ class TBackgroundCanvas : public TCanvas {
     FInner.StrokeRoundRect(r, rad, c, w);
   }
   void FillEllipse(const TRect& r, TColor c) override { FInner.FillEllipse(r, c); }
-  void StrokeEllipse(const TRect& r, TColor c, double w) override { FInner.StrokeEllipse(r, c, w); }
   void Line(int x1, int y1, int x2, int y2, TColor c, double w) override {
     FInner.Line(x1, y1, x2, y2, c, w);
   }

@@ -5,6 +5,9 @@
 // Loaded() is called by the owner once the input is set up: it builds the value menu (when
 // ShowPopup is set) and takes the active skin's colours.
 //
+// Built ahead of the chord editor, whose chord setup page will use it for the trigger octave range
+// and the three octave transpositions.
+//
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
 #include "controls/QvlPopupMenu.h"

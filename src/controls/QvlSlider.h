@@ -7,6 +7,9 @@
 // builds the context menu (when ShowPopup is set) and takes the active skin's colours. A skin
 // change therefore shows in sliders created afterwards.
 //
+// Built ahead of the chord editor, whose timing and velocity page will hold a start and an end
+// delay slider, each with its random amount, per note position.
+//
 // Thread rules: editor thread only.
 #include "controls/QvlControlCommon.h"
 #include "controls/QvlParameterControl.h"

@@ -30,8 +30,6 @@ class TfrmInputDlgNumeric : public TDialog {
   double MinValue = 0;
   double MaxValue = 0; // equal bounds accept any number
 
-  // Set while the dialog is away after a rejected number.
-  bool Rejected() const { return FRejected; }
   // Called with the accepted value just before the dialog closes with OK.
   std::function<void(double)> OnAccept;
 
@@ -45,7 +43,7 @@ class TfrmInputDlgNumeric : public TDialog {
   void ShowAgain();
   std::unique_ptr<TTimer> FRetryTimer;
   std::string FRejectedText;
-  bool FRejected = false;
+  bool FRejected = false; // set while the dialog is away after a rejected number
 };
 
 using TInputNumberResult = std::function<void(bool ok, double value)>;

@@ -41,7 +41,6 @@ class TCanvas {
   virtual void FillRoundRect(const TRect& rect, double radius, TColor color) = 0;
   virtual void StrokeRoundRect(const TRect& rect, double radius, TColor color, int width = 1) = 0;
   virtual void FillEllipse(const TRect& rect, TColor color) = 0;
-  virtual void StrokeEllipse(const TRect& rect, TColor color, double width = 1) = 0;
   // Lines run between pixel centres, so (x, y) names a pixel as it does for FillRect.
   virtual void Line(int x1, int y1, int x2, int y2, TColor color, double width = 1) = 0;
   virtual void Polyline(const std::vector<TPoint>& points, TColor color, double width = 1) = 0;

@@ -2,6 +2,8 @@
 // A check box with an optional caption to the right of the box. Clicking, Space, and SetChecked
 // with a changed state all fire OnClick.
 //
+// The base of TQvlCheckBox; no window uses a plain one.
+//
 // Thread rules: editor thread only.
 #include "ui/Control.h"
 

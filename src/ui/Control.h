@@ -93,7 +93,6 @@ class TControl {
   // Non-focusable buttons (toolbar style) keep the focus where it was when clicked.
   const TFont& Font() const { return FFont; }
   void SetFont(const TFont& font);
-  bool ParentFont() const { return FParentFont; }
 
   std::string Name;
   intptr_t Tag = 0;

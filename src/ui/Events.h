@@ -87,10 +87,6 @@ enum class TKey : int {
   F10 = 121,
 };
 
-inline constexpr TKey LetterKey(char upper) {
-  return TKey(int(upper));
-}
-
 struct TKeyEvent {
   TKey Key = TKey::None;
   TShiftState Shift;

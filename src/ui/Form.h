@@ -58,8 +58,6 @@ class TForm : public TControl {
   // --- focus, hover, capture
   TControl* FocusedControl() const { return FFocus; }
   bool FocusControl(TControl* control); // nullptr clears the focus
-  TControl* HoverControl() const { return FHover; }
-  TControl* CaptureControl() const { return FCapture; }
   bool MouseInside() const { return FMouseInside; }
   TPoint MousePos() const { return FMousePos; }
   // The innermost showing control at a form position, overlays first; nullptr for none.
@@ -104,7 +102,6 @@ class TForm : public TControl {
   TControl& ActiveLayer();
   bool HandleLayerKeys(TControl& layer, const TKeyEvent& e);
   void PaintTree(TCanvas& canvas, TControl& control, TPoint origin, const TRect& clip);
-  void DispatchPendingMessages();
 
   TControl* FFocus = nullptr;
   TControl* FHover = nullptr;

@@ -72,11 +72,6 @@ constexpr TColor RgbHex(uint32_t rgb) {
   return {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), 255};
 }
 // Mixes two colours; amount 0 gives a, 255 gives b.
-constexpr TColor Blend(TColor a, TColor b, int amount) {
-  auto mix = [amount](int x, int y) { return uint8_t(x + (y - x) * amount / 255); };
-  return {mix(a.R, b.R), mix(a.G, b.G), mix(a.B, b.B), mix(a.A, b.A)};
-}
-
 inline constexpr TColor kBlack = Rgb(0, 0, 0);
 inline constexpr TColor kWhite = Rgb(255, 255, 255);
 inline constexpr TColor kTransparent = {0, 0, 0, 0};

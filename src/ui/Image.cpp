@@ -21,10 +21,6 @@ TImage::TImage(int width, int height, TColor fill)
     : FWidth(std::max(0, width)), FHeight(std::max(0, height)),
       FPixels(size_t(FWidth) * size_t(FHeight), PremultipliedPixel(fill)) {}
 
-void TImage::Fill(TColor color) {
-  std::fill(FPixels.begin(), FPixels.end(), PremultipliedPixel(color));
-}
-
 TColor TImage::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= FWidth || y >= FHeight)
     return kTransparent;

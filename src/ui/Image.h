@@ -23,7 +23,6 @@ class TImage {
   const uint32_t* Data() const { return FPixels.data(); }
   bool IsEmpty() const { return FPixels.empty(); }
 
-  void Fill(TColor color);
   // Straight (un-premultiplied) colour of one pixel; out of range gives transparent.
   TColor Pixel(int x, int y) const;
   void SetPixel(int x, int y, TColor color);

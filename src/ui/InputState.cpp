@@ -21,9 +21,6 @@ bool IsLeftButtonDown() {
 bool IsRightButtonDown() {
   return tEventShift.Has(TShiftKey::Right);
 }
-TShiftState CurrentShiftState() {
-  return tEventShift;
-}
 
 bool IsMouseOverControl(const TControl& control) {
   TForm* form = control.Form();

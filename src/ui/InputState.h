@@ -13,7 +13,6 @@ class TForm;
 bool IsCtrlDown();
 bool IsLeftButtonDown();
 bool IsRightButtonDown();
-TShiftState CurrentShiftState();
 // True when the innermost control under the pointer (overlays included) is this control.
 bool IsMouseOverControl(const TControl& control);
 // Discards pointer input queued for every form of the calling thread.

@@ -28,13 +28,6 @@ void TListBox::Clear() {
   Invalidate();
 }
 
-void TListBox::ItemsChanged() {
-  if (FItemIndex >= Count())
-    FItemIndex = -1;
-  FFirstColumn = std::min(FFirstColumn, std::max(0, TotalColumns() - FColumns));
-  Invalidate();
-}
-
 void TListBox::SetItemIndex(int index) {
   index = index < 0 || index >= Count() ? -1 : index;
   if (index == FItemIndex)

@@ -26,19 +26,14 @@ struct TListItemState {
 class TListBox : public TControl {
  public:
   TListBox();
-  std::vector<TListItem>& Items() { return FItems; }
   const std::vector<TListItem>& Items() const { return FItems; }
   void AddItem(std::string text, intptr_t data = 0);
   void Clear();
-  // Call after changing Items() directly.
-  void ItemsChanged();
   int Count() const { return int(FItems.size()); }
 
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int index); // -1 clears; scrolls the item into view; no OnClick
-  int ItemHeight() const { return FItemHeight; }
   void SetItemHeight(int height);
-  int Columns() const { return FColumns; }
   void SetColumns(int columns);
   // Index of the first item whose text equals `text`, ignoring case (ASCII); -1 when none.
   int IndexOfText(const std::string& text) const;

@@ -63,10 +63,6 @@ TMenuItem& TMenuItem::Insert(size_t index, std::unique_ptr<TMenuItem> item) {
   return ref;
 }
 
-void TMenuItem::Remove(TMenuItem& item) {
-  std::erase_if(FItems, [&](const auto& p) { return p.get() == &item; });
-}
-
 void TMenuItem::Clear() {
   FItems.clear();
 }

@@ -42,7 +42,6 @@ class TMenuItem {
                  std::function<void(TMenuItem&)> onClick = {});
   TMenuItem& AddSeparator();
   TMenuItem& Insert(size_t index, std::unique_ptr<TMenuItem> item);
-  void Remove(TMenuItem& item);
   void Clear();
   size_t Count() const { return FItems.size(); }
   TMenuItem& operator[](size_t i) { return *FItems[i]; }

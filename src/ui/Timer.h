@@ -20,7 +20,6 @@ class TTimer {
   void SetEnabled(bool enabled);
   void Start() { SetEnabled(true); }
   void Stop() { SetEnabled(false); }
-  int Interval() const { return FIntervalMs; }
   void SetInterval(int intervalMs);
 
   std::function<void(TTimer&)> OnTimer;

@@ -103,19 +103,6 @@ void TCairoCanvas::FillEllipse(const TRect& r, TColor color) {
   cairo_fill(FContext);
 }
 
-void TCairoCanvas::StrokeEllipse(const TRect& r, TColor color, double width) {
-  if (r.IsEmpty() || color.A == 0)
-    return;
-  SetColor(color);
-  cairo_save(FContext);
-  cairo_translate(FContext, r.Left + r.Width / 2.0, r.Top + r.Height / 2.0);
-  cairo_scale(FContext, (r.Width - width) / 2.0, (r.Height - width) / 2.0);
-  cairo_arc(FContext, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(FContext);
-  cairo_set_line_width(FContext, width);
-  cairo_stroke(FContext);
-}
-
 void TCairoCanvas::Line(int x1, int y1, int x2, int y2, TColor color, double width) {
   Polyline({{x1, y1}, {x2, y2}}, color, width);
 }

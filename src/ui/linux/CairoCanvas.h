@@ -24,7 +24,6 @@ class TCairoCanvas : public TCanvas {
   void FillRoundRect(const TRect& rect, double radius, TColor color) override;
   void StrokeRoundRect(const TRect& rect, double radius, TColor color, int width = 1) override;
   void FillEllipse(const TRect& rect, TColor color) override;
-  void StrokeEllipse(const TRect& rect, TColor color, double width = 1) override;
   void Line(int x1, int y1, int x2, int y2, TColor color, double width = 1) override;
   void Polyline(const std::vector<TPoint>& points, TColor color, double width = 1) override;
   void FillPolygon(const std::vector<TPoint>& points, TColor color) override;

@@ -6,6 +6,8 @@
 //
 // Key areas follow the windows rectangle convention: Right and Bottom are exclusive.
 //
+// Built ahead of the chord editor, for TQvlGuiMidiKeys alone.
+//
 // Thread rules: editor thread only.
 #include "ui/Control.h"
 

@@ -1,4 +1,4 @@
-#include "controls/GuiMidiKeys.h"
+#include "controls/CustomGuiMidiKeys.h"
 
 #include "controls/QvlControlCommon.h"
 
