@@ -46,6 +46,11 @@ void TVSTPluginBase::VSTModuleCreate() {
   RegisterParameterValues();
   LoadInitPreset();
   { auto publish = EditSetup(); } // the engine starts from the setup as it now stands
+  // Scanners list a plugin that declares an editor as having one; a library built without the
+  // editor must not promise a window it can never open.
+  if (!EditorFormClass)
+    Flags &= ~effFlagsHasEditor;
+  UpdateEffectRecord();
 }
 
 void TVSTPluginBase::ReportFailure(IEditorLink*, const std::string& action,
@@ -108,13 +113,31 @@ void TVSTPluginBase::ResetSetup() {
 
 TVSTPluginBase::TSetupEdit::TSetupEdit(TVSTPluginBase& module) : FModule(module) {
   FModule.FSetupLock.lock();
-  ++FModule.FEditDepth;
+  if (FModule.FEditDepth++ == 0)
+    FModule.FEditOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 TVSTPluginBase::TSetupEdit::~TSetupEdit() {
-  if (--FModule.FEditDepth == 0)
-    FModule.PublishEngineState(FModule.FSetup);
+  if (--FModule.FEditDepth > 0) {
+    FModule.FSetupLock.unlock();
+    return;
+  }
+  FModule.PublishEngineState(FModule.FSetup);
+  std::vector<THeldNotice> notices;
+  notices.swap(FModule.FHeldNotices);
+  FModule.FEditOwner.store(std::thread::id(), std::memory_order_relaxed);
   FModule.FSetupLock.unlock();
+  // The host may call back into the module from here, on this thread or another one.
+  for (const THeldNotice& notice : notices)
+    FModule.CallHost(audioMasterAutomate, notice.Index, 0, nullptr, notice.Value);
+}
+
+bool TVSTPluginBase::HoldHostNotice(int32_t index, float value) {
+  // Only the owner ever finds its own id here, so the test needs no lock; the lock is then ours.
+  if (FEditOwner.load(std::memory_order_relaxed) != std::this_thread::get_id())
+    return false;
+  FHeldNotices.push_back({index, value});
+  return true;
 }
 
 std::string TVSTPluginBase::PresetName() const {

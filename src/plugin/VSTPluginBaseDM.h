@@ -31,6 +31,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace krelto {
 
@@ -96,6 +98,10 @@ class TVSTPluginBase : public TVSTModule {
   // The one way to the setup, the CC list and the preset name: the edit holds the setup lock
   // until it goes out of scope. Edits nest on one thread; the outermost one publishes the result
   // to the audio thread when it ends. Keep it short: never show a dialog while holding it.
+  // Automation notices sent during an edit (a preset or chunk load sends one per parameter) are
+  // held and reach the host in their order once the outermost edit has let go of the lock: a host
+  // that answers a notice by calling back, even from another thread it waits for, finds the
+  // module free.
   //   auto edit = module.EditSetup();
   //   edit.Setup().Triggers[0].RootNote = 2;
   class TSetupEdit {
@@ -159,6 +165,8 @@ class TVSTPluginBase : public TVSTModule {
   vst::VstIntPtr OnVendorSpecific(int32_t index, vst::VstIntPtr value, void* ptr,
                                   float opt) override;
   std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow) override;
+  bool HasEditor() const override { return static_cast<bool>(EditorFormClass); }
+  bool HoldHostNotice(int32_t index, float value) override;
   void OnEditorOpened() override;
   void OnEditorClosing() override;
 
@@ -171,8 +179,16 @@ class TVSTPluginBase : public TVSTModule {
                              const std::string& message, const std::string& caption);
 
  private:
+  struct THeldNotice {
+    int32_t Index;
+    float Value;
+  };
   mutable std::recursive_mutex FSetupLock;
   int FEditDepth = 0;
+  // The thread inside an edit, or none: lets the audio thread's notices (CC mapping) see without
+  // locking that they are not part of an edit.
+  std::atomic<std::thread::id> FEditOwner{};
+  std::vector<THeldNotice> FHeldNotices; // guarded by FSetupLock
   // Guarded by FSetupLock, except NoteSetup's atomics.
   TKreltoSetup FSetup;
   TMidiCCList FMidiCCList;

@@ -187,8 +187,9 @@ void TVSTModule::SetParameterByName(std::string_view name, float plainValue) {
 }
 
 void TVSTModule::NotifyParameterValue(int32_t index) {
-  CallHost(audioMasterAutomate, index, 0, nullptr,
-           PlainToNormalized(index, OnGetChunkParameter(index)));
+  const float value = PlainToNormalized(index, OnGetChunkParameter(index));
+  if (!HoldHostNotice(index, value))
+    CallHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
 const VstTimeInfo* TVSTModule::GetTimeInfo(int32_t filter) noexcept {
@@ -288,6 +289,12 @@ void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
 void TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {}
 std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) {
   return nullptr;
+}
+bool TVSTModule::HoldHostNotice(int32_t, float) {
+  return false;
+}
+bool TVSTModule::HasEditor() const {
+  return (Flags & effFlagsHasEditor) != 0;
 }
 
 void TVSTModule::OnHostCallFailure(const char* where, const std::exception& error) noexcept {
@@ -415,7 +422,7 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
     SetSampleRate(opt);
     return 0;
   case effEditGetRect: {
-    if (!ptr)
+    if (!ptr || !HasEditor())
       return 0;
     int16_t width = static_cast<int16_t>(FEditorRect.right - FEditorRect.left);
     int16_t height = static_cast<int16_t>(FEditorRect.bottom - FEditorRect.top);
@@ -425,6 +432,8 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
     return 1;
   }
   case effEditOpen:
+    if (!HasEditor())
+      return 0;
     OpenEditor(ptr);
     return FEditor ? 1 : 0;
   case effEditClose:

@@ -137,6 +137,13 @@ class TVSTModule {
   virtual void OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data);
   // Editor window life; CreateEditorWindow returns null when there is no editor to show.
   virtual std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow);
+  // Whether effEditGetRect and effEditOpen have a window to speak of; by default what the flags
+  // declare.
+  virtual bool HasEditor() const;
+  // Lets a product hold back an automation notice (index, host value) that would otherwise reach
+  // the host at once, to send it later itself; true when it took the notice. Called on whatever
+  // thread sends the notice, the audio thread included: it must not block there.
+  virtual bool HoldHostNotice(int32_t index, float value);
   virtual void OnEditorOpened() {}
   virtual void OnEditorClosing() {}
   // A host-thread failure that must not cross the C boundary; the product reports it.

@@ -7,6 +7,9 @@ using namespace krelto;
 using namespace krelto::testhost;
 using namespace krelto::vst;
 
+// Set by the build: whether the library under test was built with its editor.
+constexpr bool kLibraryHasEditor = KRELTO_LIBRARY_HAS_EDITOR;
+
 TEST(Declaration, HostReadsTheWholeDeclaration) {
   TTestPlugin plugin;
   ASSERT_TRUE(plugin);
@@ -14,8 +17,8 @@ TEST(Declaration, HostReadsTheWholeDeclaration) {
   EXPECT_EQ(e->magic, FourCC("VstP"));
   EXPECT_EQ(e->uniqueID, ('q' << 24) | ('v' << 16) | ('0' << 8) | '9');
   EXPECT_EQ(e->version, 1000);
-  EXPECT_EQ(e->flags,
-            effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsIsSynth);
+  EXPECT_EQ(e->flags, (kLibraryHasEditor ? effFlagsHasEditor : 0) | effFlagsCanReplacing |
+                          effFlagsProgramChunks | effFlagsIsSynth);
   EXPECT_EQ(e->numInputs, 0);
   EXPECT_EQ(e->numOutputs, 2);
   EXPECT_EQ(e->numPrograms, 1);
@@ -57,13 +60,26 @@ TEST(Declaration, ParametersInOrderWithDefaults) {
   EXPECT_FLOAT_EQ(plugin.GetParameter(-1), 0.0f);
 }
 
-TEST(Declaration, EditorSizeWithoutEditorIsTheDesignedSize) {
+// A library with its editor tells the size before any window exists; one built without it
+// declares none and answers the editor's opcodes with 0, so no host waits for a window.
+TEST(Declaration, EditorOpcodesMatchTheDeclaredEditor) {
   TTestPlugin plugin;
+  ASSERT_TRUE(plugin);
+  EXPECT_EQ((plugin.Effect()->flags & effFlagsHasEditor) != 0, kLibraryHasEditor);
   ERect* rect = nullptr;
-  EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, &rect), 1);
-  ASSERT_NE(rect, nullptr);
-  EXPECT_EQ(rect->right - rect->left, 936);
-  EXPECT_EQ(rect->bottom - rect->top, 508);
+  EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, &rect), kLibraryHasEditor ? 1 : 0);
+  if (kLibraryHasEditor) {
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->right - rect->left, 936);
+    EXPECT_EQ(rect->bottom - rect->top, 508);
+  } else {
+    EXPECT_EQ(rect, nullptr);
+    // Any parent will do: a library without an editor must refuse before it looks at it.
+    int parent = 0;
+    EXPECT_EQ(plugin.Dispatch(effEditOpen, 0, 0, &parent), 0);
+    EXPECT_EQ(plugin.Dispatch(effEditIdle), 0);
+    EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+  }
   EXPECT_EQ(plugin.Dispatch(effEditGetRect, 0, 0, nullptr), 0);
 }
 
