@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds and runs every test: the normal build, an address+undefined-behaviour sanitizer build,
 # a thread-sanitizer build of the concurrency stress tests, and the fuzzing gate (past findings
-# and the committed corpus replayed, then fixed seeds for a fixed number of inputs).
+# and the committed corpus replayed, then fixed seeds for a fixed number of inputs), then the
+# Release build users make, with g++ and with clang. Warnings are errors in every stage here.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${KRELTO_JOBS:-$(nproc)}
@@ -10,21 +11,22 @@ JOBS=${KRELTO_JOBS:-$(nproc)}
 stage() { printf '\n=== %s ===\n' "$1"; }
 
 stage "build and test"
-cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_WERROR=ON >/dev/null
 cmake --build "$ROOT/build" -j "$JOBS"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
 # g++ leaves float-to-integer overflow out of "undefined"; a preset once reached one.
 stage "address and undefined-behaviour sanitizers"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DKRELTO_SANITIZE=address,undefined,float-cast-overflow -DKRELTO_BUILD_BENCH=OFF >/dev/null
+  -DKRELTO_SANITIZE=address,undefined,float-cast-overflow -DKRELTO_BUILD_BENCH=OFF -DKRELTO_WERROR=ON \
+  >/dev/null
 cmake --build "$ROOT/build-asan" -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 stage "thread sanitizer (concurrency stress tests)"
 cmake -S "$ROOT" -B "$ROOT/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKRELTO_SANITIZE=thread -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_GUI=OFF >/dev/null
+  -DKRELTO_SANITIZE=thread -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_GUI=OFF -DKRELTO_WERROR=ON >/dev/null
 cmake --build "$ROOT/build-tsan" -j "$JOBS"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$ROOT/build-tsan" --output-on-failure -R 'Stress|Thread'
@@ -33,8 +35,17 @@ if [ -f "$ROOT/fuzz/CMakeLists.txt" ]; then
   stage "fuzzing (past findings, corpus, fixed seeds and run counts)"
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_FUZZ=ON -DKRELTO_BUILD_GUI=OFF \
-    -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_TESTS=OFF >/dev/null
+    -DKRELTO_BUILD_BENCH=OFF -DKRELTO_BUILD_TESTS=OFF -DKRELTO_WERROR=ON >/dev/null
   cmake --build "$ROOT/build-fuzz" -j "$JOBS"
   "$ROOT/fuzz/run.sh" "$ROOT/build-fuzz"
 fi
+# What users build: optimisation brings warnings of its own (g++ 12 at -O3 sees overlapping
+# copies in string concatenation that cannot happen). Build only: the tests ran above.
+stage "release builds (g++ and clang, build only)"
+cmake -S "$ROOT" -B "$ROOT/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKRELTO_WERROR=ON \
+  -DKRELTO_BUILD_TESTS=OFF -DKRELTO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-rel" -j "$JOBS"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-rel-clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKRELTO_WERROR=ON -DKRELTO_BUILD_TESTS=OFF -DKRELTO_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-rel-clang" -j "$JOBS"
 stage "all tests passed"

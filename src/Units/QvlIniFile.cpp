@@ -108,7 +108,13 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
   static std::atomic<unsigned> counter{0};
   const fs::path target = Utf8ToPath(fileName);
   fs::path temp = target;
-  temp += "." + std::to_string(ProcessId()) + "-" + std::to_string(counter++) + ".tmp";
+  // Built by appending: g++ 12 at -O3 wrongly reports overlapping copies in "." + std::string.
+  std::string suffix = ".";
+  suffix += std::to_string(ProcessId());
+  suffix += '-';
+  suffix += std::to_string(counter++);
+  suffix += ".tmp";
+  temp += suffix;
   std::error_code ignored;
   try {
     {
