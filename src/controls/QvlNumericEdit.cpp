@@ -6,6 +6,7 @@
 #include "ui/TextMetrics.h"
 #include "ui/Utf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -76,6 +77,149 @@ class TBackgroundCanvas : public TCanvas {
 };
 
 } // namespace
+
+namespace {
+
+// Text replaced (the caret clamped into it, as the edit clamps it), no selection.
+void Place(TNumericEditState& s, std::u16string text, int caret) {
+  s.Text = std::move(text);
+  s.SelStart = std::clamp(caret, 0, int(s.Text.size()));
+  s.SelLength = 0;
+}
+
+void MoveCaret(TNumericEditState& s, int caret) {
+  Place(s, std::move(s.Text), caret);
+}
+
+// Deletes at 1-based position p (Backspace: the caret; Delete: the caret + 1).
+void DeleteAt(TNumericEditState& s, int p, bool backspace, const TNumericEditRules& rules) {
+  std::u16string text = s.Text;
+  const int len = int(text.size());
+  if (p <= 0 || p > len)
+    return;
+  // sep: 1-based position of the separator; 0 when the text has no well-placed one.
+  const int sep = rules.Decimals > 0 && len - rules.Decimals >= 1 &&
+                          text[size_t(len - rules.Decimals - 1)] == rules.Separator
+                      ? len - rules.Decimals
+                      : 0;
+  if (sep > 0 && p > sep) {
+    text.erase(size_t(p - 1), 1);
+    text.push_back(u'0');
+    Place(s, std::move(text), p - 1);
+    return;
+  }
+  if (sep > 0 && p == sep) {
+    MoveCaret(s, backspace ? sep - 1 : sep);
+    return;
+  }
+  const int intLen = sep > 0 ? sep - 1 : len;
+  if (intLen == 2 && text[0] == kMinus && p == 2) {
+    text.replace(0, 2, u"-0");
+    Place(s, std::move(text), 1);
+  } else if (intLen == 1 && text[0] != kMinus && p == 1) {
+    text[0] = u'0';
+    Place(s, std::move(text), 1);
+  } else {
+    text.erase(size_t(p - 1), 1);
+    Place(s, std::move(text), p - 1);
+  }
+}
+
+} // namespace
+
+TNumericEditState NumericEditDelete(const TNumericEditState& state, bool backspace,
+                                    const TNumericEditRules& rules) {
+  TNumericEditState s = state;
+  DeleteAt(s, backspace ? s.SelStart : s.SelStart + 1, backspace, rules);
+  return s;
+}
+
+TNumericEditState NumericEditDeleteSelection(const TNumericEditState& state,
+                                             const TNumericEditRules& rules) {
+  TNumericEditState s = state;
+  MoveCaret(s, state.SelStart + state.SelLength);
+  for (int i = 0; i < state.SelLength; ++i)
+    DeleteAt(s, s.SelStart, true, rules);
+  return s;
+}
+
+TNumericKeyResult NumericEditKey(const TNumericEditState& state, char16_t key,
+                                 const TNumericEditRules& rules) {
+  constexpr char16_t kBackspace = TQvlNumericEdit::kBackspace;
+  const char16_t sep = rules.Separator;
+  TNumericKeyResult result;
+  TNumericEditState& s = result.After;
+  s = state;
+  // The separator keeps a selection's text: it only moves into the decimals.
+  if (key == sep) {
+    MoveCaret(s, s.SelStart);
+  } else if (s.SelLength > 0) {
+    s = NumericEditDeleteSelection(s, rules);
+    result.SelectionDeleted = s;
+    if (key == kBackspace)
+      return result;
+  }
+  const bool hasSign = s.Text.find(kMinus) != std::u16string::npos;
+  if (!(key == kBackspace || key == kMinus || IsDigit(key) || key == sep))
+    key = 0;
+  int caret = s.SelStart;
+  if (key == u'0' && caret == 0)
+    key = 0;
+  if (key == sep && rules.Decimals == 0)
+    key = 0;
+  if (key == kMinus) {
+    if (rules.Signed) {
+      if (!hasSign)
+        Place(s, kMinus + s.Text, caret + 1);
+      else
+        Place(s, s.Text.substr(1), std::max(0, caret - 1));
+    }
+    key = 0;
+  }
+  const int len = int(s.Text.size());
+  // With the caret after the last decimal the number is complete.
+  if (rules.Decimals > 0 && caret == len && key != kBackspace && key != sep)
+    key = 0;
+  if (key == sep) {
+    MoveCaret(s, len - rules.Decimals);
+    key = 0;
+  }
+  if (hasSign && s.SelStart == 0)
+    MoveCaret(s, 1);
+  if (key == 0)
+    return result;
+
+  caret = s.SelStart;
+  std::u16string text = s.Text;
+  const bool zeroAfterSign = caret < 3 && text.size() >= 2 && text[1] == u'0' && hasSign;
+  const bool leadingZero = caret < 2 && !text.empty() && text[0] == u'0';
+  if (key == kBackspace) {
+    DeleteAt(s, caret, true, rules);
+  } else if (rules.Decimals == 0) {
+    if (zeroAfterSign)
+      Place(s, std::u16string{kMinus, key}, 2);
+    else if (leadingZero)
+      Place(s, std::u16string(1, key), 1);
+    else
+      result.Insert = key;
+  } else {
+    const int sepIndex = len - rules.Decimals - 1;
+    if (zeroAfterSign) {
+      text[1] = key;
+      Place(s, std::move(text), 2);
+    } else if (leadingZero) {
+      text[0] = key;
+      Place(s, std::move(text), 1);
+    } else if (caret <= sepIndex) {
+      result.Insert = key;
+    } else {
+      // The decimals are typed over, so their count stays.
+      text[size_t(caret)] = key;
+      Place(s, std::move(text), caret + 1);
+    }
+  }
+  return result;
+}
 
 TQvlNumericEdit::TQvlNumericEdit() : FColor(StyleColor(TStyleColor::EditBackground)) {
   Alignment = THorzAlign::Right;
@@ -196,52 +340,24 @@ void TQvlNumericEdit::TextChanged() {
     OnValidChange(*this);
 }
 
-void TQvlNumericEdit::ReplaceText(const std::u16string& text, int caret) {
-  SetText(Utf16ToUtf8(text));
-  SetCaretPos(caret);
+TNumericEditRules TQvlNumericEdit::Rules() const {
+  return {FDecimals, MinValue < 0, Separator()};
 }
 
-void TQvlNumericEdit::DeleteAt(int p, bool backspace) {
-  std::u16string text = Text16();
-  const int len = int(text.size());
-  if (p <= 0 || p > len)
-    return;
-  // s: 1-based position of the separator; 0 when the text has no well-placed one.
-  const int s =
-      FDecimals > 0 && len - FDecimals >= 1 && text[size_t(len - FDecimals - 1)] == Separator()
-          ? len - FDecimals
-          : 0;
-  if (s > 0 && p > s) {
-    text.erase(size_t(p - 1), 1);
-    text.push_back(u'0');
-    ReplaceText(text, p - 1);
-    return;
-  }
-  if (s > 0 && p == s) {
-    SetCaretPos(backspace ? s - 1 : s);
-    return;
-  }
-  const int intLen = s > 0 ? s - 1 : len;
-  if (intLen == 2 && text[0] == kMinus && p == 2) {
-    text.replace(0, 2, u"-0");
-    ReplaceText(text, 1);
-  } else if (intLen == 1 && text[0] != kMinus && p == 1) {
-    text[0] = u'0';
-    ReplaceText(text, 1);
-  } else {
-    text.erase(size_t(p - 1), 1);
-    ReplaceText(text, p - 1);
-  }
+TNumericEditState TQvlNumericEdit::State() const {
+  return {Text16(), SelStart(), SelLength()};
+}
+
+void TQvlNumericEdit::Show(const TNumericEditState& state) {
+  SetText(Utf16ToUtf8(state.Text));
+  SetSelection(state.SelStart, state.SelLength);
 }
 
 void TQvlNumericEdit::DeleteSelectedText() {
-  const int count = SelLength();
-  if (count == 0)
+  if (SelLength() == 0)
     return;
   ++FChangeSuppressed;
-  SetCaretPos(SelStart() + count);
-  for (int i = 0; i < count; ++i)
-    DeleteAt(CaretPos(), true);
+  Show(NumericEditDeleteSelection(State(), Rules()));
   --FChangeSuppressed;
   TextChanged();
 }
@@ -261,74 +377,16 @@ void TQvlNumericEdit::KeyPress(char16_t& Key) {
     OnKeyPress(*this, Key);
   if (TEdit::ReadOnly || Key == 0 || Key == kCopyChar || Key == kPasteChar || Key == kCutChar)
     return;
-  const char16_t sep = Separator();
-  if (Key == sep) {
-    SetCaretPos(SelStart());
-  } else if (SelLength() > 0) {
-    DeleteSelectedText();
-    if (Key == kBackspace)
-      return;
+  const TNumericKeyResult result = NumericEditKey(State(), Key, Rules());
+  if (result.SelectionDeleted) {
+    ++FChangeSuppressed;
+    Show(*result.SelectionDeleted);
+    --FChangeSuppressed;
+    TextChanged();
   }
-  const bool hasSign = Text16().find(kMinus) != std::u16string::npos;
-  if (!(Key == kBackspace || Key == kMinus || IsDigit(Key) || Key == sep))
-    Key = 0;
-  int caret = CaretPos();
-  if (Key == u'0' && caret == 0)
-    Key = 0;
-  if (Key == sep && FDecimals == 0)
-    Key = 0;
-  if (Key == kMinus) {
-    if (MinValue < 0) {
-      std::u16string text = Text16();
-      if (!hasSign)
-        ReplaceText(kMinus + text, caret + 1);
-      else
-        ReplaceText(text.substr(1), std::max(0, caret - 1));
-    }
-    Key = 0;
-  }
-  const int len = int(Text16().size());
-  if (FDecimals > 0 && caret == len && Key != kBackspace && Key != sep)
-    Key = 0;
-  if (Key == sep) {
-    SetCaretPos(len - FDecimals);
-    Key = 0;
-  }
-  if (hasSign && CaretPos() == 0)
-    SetCaretPos(1);
-  if (Key == 0)
-    return;
-
-  caret = CaretPos();
-  std::u16string text = Text16();
-  const bool zeroAfterSign = caret < 3 && text.size() >= 2 && text[1] == u'0' && hasSign;
-  const bool leadingZero = caret < 2 && !text.empty() && text[0] == u'0';
-  if (Key == kBackspace) {
-    DeleteAt(caret, true);
-  } else if (FDecimals == 0) {
-    if (zeroAfterSign)
-      ReplaceText(std::u16string{kMinus, Key}, 2);
-    else if (leadingZero)
-      ReplaceText(std::u16string(1, Key), 1);
-    else
-      InsertText(Utf16ToUtf8(std::u16string(1, Key)));
-  } else {
-    const int sepIndex = len - FDecimals - 1;
-    if (zeroAfterSign) {
-      text[1] = Key;
-      ReplaceText(text, 2);
-    } else if (leadingZero) {
-      text[0] = Key;
-      ReplaceText(text, 1);
-    } else if (caret <= sepIndex) {
-      InsertText(Utf16ToUtf8(std::u16string(1, Key)));
-    } else {
-      // The decimals are typed over, so their count stays.
-      text[size_t(caret)] = Key;
-      ReplaceText(text, caret + 1);
-    }
-  }
-  SetCaretPos(CaretPos());
+  Show(result.After);
+  if (result.Insert != 0)
+    InsertText(Utf16ToUtf8(std::u16string(1, result.Insert)));
   Key = 0;
 }
 
@@ -352,7 +410,7 @@ bool TQvlNumericEdit::KeyDown(const TKeyEvent& e) {
       DeleteSelectedText();
       TextChanged();
     } else {
-      DeleteAt(CaretPos() + 1, false);
+      Show(NumericEditDelete(State(), false, Rules()));
     }
     return true;
   }

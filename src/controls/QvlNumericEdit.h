@@ -12,9 +12,47 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace krelto {
+
+// The typing rules, as pure functions of the text, so that a table of cases can show them; the
+// edit feeds them its text and selection and shows what they return.
+struct TNumericEditRules {
+  int Decimals = 2;
+  bool Signed = false; // "-" toggles a sign (the edit's MinValue is below zero)
+  char16_t Separator = u'.';
+};
+
+// Positions are UTF-16 code units from 0; SelStart is the caret when nothing is selected.
+struct TNumericEditState {
+  std::u16string Text;
+  int SelStart = 0;
+  int SelLength = 0;
+  friend bool operator==(const TNumericEditState&, const TNumericEditState&) = default;
+};
+
+// What one typed character does. No selection is left afterwards.
+struct TNumericKeyResult {
+  // The text as deleting the selection left it, when the key deleted one first: that is a change
+  // of its own, reported before the rest.
+  std::optional<TNumericEditState> SelectionDeleted;
+  TNumericEditState After;
+  // A character the edit inserts at After's caret itself, within its length limit; 0 for none.
+  char16_t Insert = 0;
+};
+
+// One typed character (Backspace is 8) after the key-press event had its say.
+TNumericKeyResult NumericEditKey(const TNumericEditState& state, char16_t key,
+                                 const TNumericEditRules& rules);
+// Deleting one character: Backspace the one before the caret, Delete the one after it. The count
+// of decimals stays; the separator is stepped over; a lone digit leaves "0" (or "-0").
+TNumericEditState NumericEditDelete(const TNumericEditState& state, bool backspace,
+                                    const TNumericEditRules& rules);
+// Deleting the selection: Backspace once per selected character from its end.
+TNumericEditState NumericEditDeleteSelection(const TNumericEditState& state,
+                                             const TNumericEditRules& rules);
 
 class TQvlNumericEdit : public TEdit {
  public:
@@ -41,8 +79,8 @@ class TQvlNumericEdit : public TEdit {
   // Runs for each typed character before the number rules; set Key to 0 to discard it.
   std::function<void(TQvlNumericEdit&, char16_t& Key)> OnKeyPress;
 
-  // One typed character through the number rules (also fed by paste, one character at a time).
-  // Backspace is char 8.
+  // One typed character through the key-press event and the number rules (also fed by paste, one
+  // character at a time). Backspace is char 8. Key is discarded (0) when the rules handled it.
   void KeyPress(char16_t& Key);
 
   void Paint(TCanvas& canvas) override;
@@ -71,10 +109,10 @@ class TQvlNumericEdit : public TEdit {
   void TextChanged();
   std::u16string FormatValue(double value) const;
   char16_t Separator() const;
-  // Deletes at 1-based position p (Backspace: the caret; Delete: the caret + 1).
-  void DeleteAt(int p, bool backspace);
+  TNumericEditRules Rules() const;
+  TNumericEditState State() const;
+  void Show(const TNumericEditState& state);
   void DeleteSelectedText();
-  void ReplaceText(const std::u16string& text, int caret);
   void ClampIntoRange();
   bool StrictValue(double& value) const;
 

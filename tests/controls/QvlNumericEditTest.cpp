@@ -8,6 +8,77 @@
 namespace krelto {
 namespace {
 
+// The key rules on their own: one typed character on a text, caret and selection.
+TEST(NumericEditKeys, OneKeyOnATextAndCaret) {
+  constexpr char16_t kBack = TQvlNumericEdit::kBackspace;
+  struct Case {
+    const char* What;
+    std::u16string Text;
+    int SelStart, SelLength;
+    int Decimals;
+    bool Signed;
+    char16_t Key;
+    std::u16string After;
+    int Caret;
+    char16_t Insert = 0;
+    std::u16string SelectionDeleted = u""; // empty: no selection was deleted
+  };
+  const Case cases[] = {
+      {"a digit replaces the leading zero", u"0.00", 0, 0, 2, false, u'5', u"5.00", 1},
+      {"a zero at the start is refused", u"5.70", 0, 0, 2, false, u'0', u"5.70", 0},
+      {"a letter is refused", u"5.70", 2, 0, 2, false, u'x', u"5.70", 2},
+      {"integer digits go to the edit's own insertion", u"5.70", 1, 0, 2, false, u'3', u"5.70", 1,
+       u'3'},
+      {"the separator jumps into the decimals", u"53.70", 0, 0, 2, false, u'.', u"53.70", 3},
+      {"decimals are typed over", u"5.00", 2, 0, 2, false, u'7', u"5.70", 3},
+      {"complete decimals refuse more", u"5.72", 4, 0, 2, false, u'9', u"5.72", 4},
+      {"no separator without decimals", u"12", 2, 0, 0, false, u'.', u"12", 2},
+      {"whole numbers insert anywhere", u"12", 1, 0, 0, false, u'3', u"12", 1, u'3'},
+      {"no sign without negatives", u"0", 1, 0, 0, false, u'-', u"0", 1},
+      {"minus puts a sign in front", u"0", 1, 0, 0, true, u'-', u"-0", 2},
+      {"minus takes the sign away", u"-4", 2, 0, 0, true, u'-', u"4", 1},
+      {"the zero after a sign is replaced", u"-0", 2, 0, 0, true, u'4', u"-4", 2},
+      {"the same with decimals", u"-0.50", 1, 0, 2, true, u'4', u"-4.50", 2},
+      {"the caret never stands before the sign", u"-5", 0, 0, 0, true, u'x', u"-5", 1},
+      {"backspace in the decimals keeps their count", u"5.72", 4, 0, 2, false, kBack, u"5.70", 3},
+      {"backspace steps over the separator", u"153.70", 4, 0, 2, false, kBack, u"153.70", 3},
+      {"the only digit leaves a zero", u"7", 1, 0, 0, false, kBack, u"0", 1},
+      {"a negative one leaves minus zero", u"-7", 2, 0, 0, true, kBack, u"-0", 1},
+      {"backspace on a selection only deletes it", u"5.72", 0, 4, 2, false, kBack, u"0.00", 1, 0,
+       u"0.00"},
+      {"a digit on a selection deletes it first", u"5.72", 0, 4, 2, false, u'3', u"3.00", 1, 0,
+       u"0.00"},
+      {"the separator keeps a selection's text", u"5.72", 0, 4, 2, false, u'.', u"5.72", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TNumericKeyResult r =
+        NumericEditKey({c.Text, c.SelStart, c.SelLength}, c.Key, {c.Decimals, c.Signed, u'.'});
+    EXPECT_EQ(r.After, (TNumericEditState{c.After, c.Caret, 0}));
+    EXPECT_EQ(r.Insert, c.Insert);
+    ASSERT_EQ(r.SelectionDeleted.has_value(), !c.SelectionDeleted.empty());
+    if (r.SelectionDeleted) {
+      EXPECT_EQ(r.SelectionDeleted->Text, c.SelectionDeleted);
+    }
+  }
+}
+
+TEST(NumericEditKeys, DeleteTakesTheCharacterAfterTheCaret) {
+  const TNumericEditRules rules{2, true, u'.'};
+  struct Case {
+    std::u16string Text;
+    int Caret;
+    std::u16string After;
+    int CaretAfter;
+  };
+  for (const Case& c : {Case{u"153.70", 3, u"153.70", 4}, Case{u"153.70", 4, u"153.00", 4},
+                        Case{u"-7.25", 1, u"-0.25", 1}, Case{u"7.25", 4, u"7.25", 4}}) {
+    EXPECT_EQ(NumericEditDelete({c.Text, c.Caret}, false, rules),
+              (TNumericEditState{c.After, c.CaretAfter}))
+        << int(c.Text.size()) << " characters, caret " << c.Caret;
+  }
+}
+
 // The tests run in the C locale, whose decimal separator is the point.
 struct NumericEdit : ::testing::Test {
   test::THarness<TQvlNumericEdit> h;
