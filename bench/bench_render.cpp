@@ -2,10 +2,10 @@
 // its notes a trigger of the demo preset (so nine chord notes per eighth, many of them
 // retriggered), played through the plugin library in blocks of 512 at 44100 Hz, then written as
 // a MIDI file. The "render/music" counter is render time divided by musical time.
-#include "DemoPhrase.h"
-#include "MidiFile.h"
-#include "Render.h"
+#include "demophrase/DemoPhrase.h"
 #include "host/TestHost.h"
+#include "midifile/MidiFile.h"
+#include "render/Render.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "DemoPhrase.h"
+#include "demophrase/DemoPhrase.h"
 
 #include "Units/QvlMidiStatus.h"
 #include "host/TestHost.h"

@@ -4,7 +4,7 @@
 //
 // Thread rules: any thread but the audio thread. DemoPresetBytes creates a plugin module of its
 // own in this process, so it must not run while that module's host is processing.
-#include "MidiFile.h"
+#include "midifile/MidiFile.h"
 
 #include <cstdint>
 #include <vector>

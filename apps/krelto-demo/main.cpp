@@ -1,9 +1,9 @@
 // Writes the bundled demo into a folder: the phrase as a MIDI file and the preset it is played
 // through, saved by the plugin's own preset writer.
-#include "DemoPhrase.h"
-#include "ToolCommandLine.h"
-#include "ToolFiles.h"
+#include "demophrase/DemoPhrase.h"
 #include "plugin/QvlDataFolders.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolFiles.h"
 
 #include <cstdio>
 #include <filesystem>

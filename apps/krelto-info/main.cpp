@@ -1,8 +1,8 @@
 // Prints what a host reads from the plugin library: names, version, flags, I/O, programs and
 // parameters.
-#include "ToolCommandLine.h"
-#include "ToolFiles.h"
 #include "host/TestHost.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolFiles.h"
 
 #include <cstdio>
 #include <memory>

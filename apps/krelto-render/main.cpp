@@ -1,13 +1,13 @@
 // krelto-render: plays a Standard MIDI File through the Krelto plugin library, as a host plays a
 // MIDI track, writes what the plugin sends back as a MIDI file and prints what it played.
-#include "MidiFile.h"
-#include "Render.h"
-#include "RenderCommandLine.h"
-#include "RenderSummary.h"
-#include "StateCheck.h"
-#include "ToolCommandLine.h"
-#include "ToolFiles.h"
 #include "host/TestHost.h"
+#include "midifile/MidiFile.h"
+#include "render/Render.h"
+#include "render/RenderCommandLine.h"
+#include "render/RenderSummary.h"
+#include "render/StateCheck.h"
+#include "tools/ToolCommandLine.h"
+#include "tools/ToolFiles.h"
 #include "vst/VSTAbi.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
-#include "MidiFile.h"
+#include "midifile/MidiFile.h"
 
-#include "ToolFiles.h"
+#include "tools/ToolFiles.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,7 +9,7 @@
 // 120 bpm quarters for the host's musical position.
 //
 // Thread rules: any thread; a built map is immutable.
-#include "MidiFile.h"
+#include "midifile/MidiFile.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "Render.h"
+#include "render/Render.h"
 
 #include "Units/QvlMidiStatus.h"
 #include "model/QvlMidi.h"

@@ -11,9 +11,9 @@
 //
 // Thread rules: one rendering per plugin at a time, on the caller's thread, which acts as the
 // host's audio thread for that plugin.
-#include "MidiFile.h"
-#include "TempoMap.h"
 #include "host/TestHost.h"
+#include "midifile/MidiFile.h"
+#include "midifile/TempoMap.h"
 
 #include <cstdint>
 #include <functional>

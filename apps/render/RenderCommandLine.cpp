@@ -1,8 +1,8 @@
-#include "RenderCommandLine.h"
+#include "render/RenderCommandLine.h"
 
-#include "Render.h"
 #include "model/QvlMidi.h"
 #include "plugin/QvlChunk.h"
+#include "render/Render.h"
 #include "vst/VSTBankChunk.h"
 
 #include <charconv>

@@ -3,8 +3,8 @@
 // them, and where the plugin library is looked for.
 //
 // Thread rules: any thread but the audio thread.
-#include "Render.h"
-#include "ToolCommandLine.h"
+#include "render/Render.h"
+#include "tools/ToolCommandLine.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "RenderSummary.h"
+#include "render/RenderSummary.h"
 
-#include "TempoMap.h"
+#include "midifile/TempoMap.h"
 #include "model/QvlMidi.h"
 #include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"

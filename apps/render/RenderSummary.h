@@ -4,8 +4,8 @@
 //
 // Thread rules: any thread but the audio thread. Note names follow the process-wide lowest
 // octave (model/QvlMidi.h), which FormatSummary sets from TSummaryInfo.
-#include "MidiFile.h"
-#include "Render.h"
+#include "midifile/MidiFile.h"
+#include "render/Render.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "StateCheck.h"
+#include "render/StateCheck.h"
 
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"

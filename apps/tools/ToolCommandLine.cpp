@@ -1,4 +1,4 @@
-#include "ToolCommandLine.h"
+#include "tools/ToolCommandLine.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ToolFiles.h"
+#include "tools/ToolFiles.h"
 
 #include <atomic>
 #include <cerrno>

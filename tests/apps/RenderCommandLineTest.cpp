@@ -1,10 +1,10 @@
 // krelto-render and krelto-demo as a user runs them: through the built executables, which load
 // the built plugin library by its VST entry point.
-#include "RenderCommandLine.h"
-#include "DemoPhrase.h"
-#include "MidiFile.h"
-#include "TempoMap.h"
+#include "render/RenderCommandLine.h"
+#include "demophrase/DemoPhrase.h"
 #include "host/TestHost.h"
+#include "midifile/MidiFile.h"
+#include "midifile/TempoMap.h"
 #include "plugin/Plugin.h"
 
 #include <gtest/gtest.h>

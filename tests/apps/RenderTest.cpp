@@ -1,6 +1,6 @@
-#include "Render.h"
-#include "RenderSummary.h"
+#include "render/Render.h"
 #include "plugin/Plugin.h"
+#include "render/RenderSummary.h"
 
 #include <gtest/gtest.h>
 
