@@ -1,5 +1,7 @@
 #include "controls/QvlControlCommon.h"
 
+#include "ui/Styles.h"
+
 namespace krelto {
 
 bool CallBeforeMouseDown(const TQvlBeforeMouseDownEvent& hook, TControl& sender,
@@ -8,6 +10,20 @@ bool CallBeforeMouseDown(const TQvlBeforeMouseDownEvent& hook, TControl& sender,
   if (hook)
     hook(sender, e.Button, e.Shift, e.Pos.X, e.Pos.Y, Continue);
   return Continue;
+}
+
+const TSkinControls* ApplyFieldSkin(TControl& control, int& borderWidth, TColor& borderColor,
+                                    TColor& fill) {
+  const TSkinControls* skin = ActiveStyle().Controls;
+  if (!skin)
+    return nullptr;
+  borderWidth = 1;
+  borderColor = skin->FieldBorder;
+  fill = skin->Field;
+  TFont font = control.Font();
+  font.Color = skin->FieldText;
+  control.SetFont(font);
+  return skin;
 }
 
 TColor DarkenColor(TColor Color, uint8_t Percent) noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 // What every custom control shares: the before-mouse-down hook, the system colours of the plain
-// look (before any skin is applied), and colour darkening in the widget layer's colour type.
+// look (before any skin is applied), the skin's look of a numeric field, and colour darkening in
+// the widget layer's colour type.
 //
 // Thread rules: editor thread only for the hook; the colour functions are safe on any thread.
 #include "Units/QvlCommon.h"
@@ -14,6 +15,8 @@
 #include <string_view>
 
 namespace krelto {
+
+struct TSkinControls;
 
 // Called at the very start of a control's press handling, for every mouse button; setting
 // Continue to false cancels the press. X and Y are client coordinates.
@@ -31,6 +34,12 @@ inline constexpr TColor kSysWindowFrame = Rgb(100, 100, 100);
 inline constexpr TColor kSysActiveCaption = Rgb(153, 180, 209);
 inline constexpr TColor kSysButtonShadow = Rgb(160, 160, 160);
 inline constexpr TColor kMoneyGreen = Rgb(192, 220, 192);
+
+// Numeric inputs and sliders under a skin: a one-pixel border and the skin's field colours
+// (border, fill, text). Returns the skin's control colours, for what else the control takes from
+// them, or nullptr for the plain look, under which nothing changes.
+const TSkinControls* ApplyFieldSkin(TControl& control, int& borderWidth, TColor& borderColor,
+                                    TColor& fill);
 
 // Stores a new look setting and repaints the control; nothing happens when it is unchanged.
 template <class T> void SetAndInvalidate(TControl& control, T& field, const T& value) {

@@ -162,15 +162,9 @@ void TQvlNumericInput::Loaded() {
   } else {
     PopupMenu = nullptr;
   }
-  const TSkinControls* skin = ActiveStyle().Controls;
+  const TSkinControls* skin = ApplyFieldSkin(*this, FBorderWidth, FBorderColor, FColor);
   if (!skin)
     return;
-  FBorderWidth = 1;
-  FBorderColor = skin->FieldBorder;
-  FColor = skin->Field;
-  TFont font = Font();
-  font.Color = skin->FieldText;
-  SetFont(font);
   HighlightColor = skin->Selected;
   Invalidate();
 }

@@ -221,15 +221,9 @@ void TQvlSlider::Loaded() {
     else
       FillDefaultMenu();
   }
-  const TSkinControls* skin = ActiveStyle().Controls;
+  const TSkinControls* skin = ApplyFieldSkin(*this, FBorderWidth, FBorderColor, FColor);
   if (!skin)
     return;
-  FBorderWidth = 1;
-  FBorderColor = skin->FieldBorder;
-  FColor = skin->Field;
-  TFont font = Font();
-  font.Color = skin->FieldText;
-  SetFont(font);
   FRandomColor = skin->Pressed;
   FValueColor = skin->Selected;
   Invalidate();

@@ -18,11 +18,13 @@
 #include "editor/VSTEditorBase.h"
 #include "ui/Timer.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 namespace krelto {
 
+enum TLearnMode : uint8_t;
 class IEditorLink;
 class IQvlParameterControl;
 class TLabel;
@@ -124,6 +126,8 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void LoadPresetFile(const std::string& fileName);
   void WritePresetFile(const std::string& name, const std::string& path);
   float ParameterValue(const std::string& ParameterName) const;
+  // The same menu command ends a learn mode that runs and starts it otherwise, with its prompt.
+  void ToggleLearnMode(TLearnMode mode, const std::string& prompt);
 };
 
 } // namespace krelto

@@ -118,23 +118,17 @@ float TfrmVSTEditorMenu::ParameterValue(const std::string& ParameterName) const 
 }
 
 void TfrmVSTEditorMenu::ddmMenu_MidiCCLearnClick() {
-  if (Module().LearnMode() == lmLearnCC) {
-    Module().SetLearnMode(lmNone);
-    ShowInfo("");
-  } else {
-    Module().SetLearnMode(lmLearnCC);
-    ShowInfo("MIDI Learn: Click control");
-  }
+  ToggleLearnMode(lmLearnCC, "MIDI Learn: Click control");
 }
 
 void TfrmVSTEditorMenu::ddmMenu_MidiSetCCClick() {
-  if (Module().LearnMode() == lmSetCC) {
-    Module().SetLearnMode(lmNone);
-    ShowInfo("");
-  } else {
-    Module().SetLearnMode(lmSetCC);
-    ShowInfo("MIDI Set CC: Click control");
-  }
+  ToggleLearnMode(lmSetCC, "MIDI Set CC: Click control");
+}
+
+void TfrmVSTEditorMenu::ToggleLearnMode(TLearnMode mode, const std::string& prompt) {
+  const bool running = Module().LearnMode() == mode;
+  Module().SetLearnMode(running ? lmNone : mode);
+  ShowInfo(running ? std::string() : prompt);
 }
 
 void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {

@@ -20,16 +20,24 @@ constexpr TStyle kPlain{
      RgbHex(0xF0F0F0), RgbHex(0xFFFFFF), RgbHex(0x000000), RgbHex(0xC2C2C2)},
     nullptr};
 
-constexpr TSkinControls kCarbonControls{.FieldBorder = Rgb(128, 128, 128),
-                                        .Field = Rgb(53, 53, 53),
-                                        .FieldText = Rgb(236, 236, 236),
-                                        .Selected = Rgb(44, 112, 142),
-                                        .Pressed = Rgb(97, 141, 35),
-                                        .KeysBorder = Rgb(58, 58, 58),
-                                        .Line = Rgb(81, 81, 81),
-                                        .PanelGroup = TStyleColor::CategoryPanelGroup,
-                                        .PanelBorder = TStyleColor::HintGradientBase,
-                                        .Dark = true};
+// Per skin, in the order of the settings index: field border, field, field text, selected,
+// pressed, keyboard frame, line, the roles of group panels and of panel borders, dark.
+constexpr TStyleColor kGroup = TStyleColor::CategoryPanelGroup;
+constexpr TStyleColor kHint = TStyleColor::HintGradientBase;
+constexpr TSkinControls kSkinControls[] = {
+    {Rgb(128, 128, 128), Rgb(53, 53, 53), Rgb(236, 236, 236), Rgb(44, 112, 142), Rgb(97, 141, 35),
+     Rgb(58, 58, 58), Rgb(81, 81, 81), kGroup, kHint, true},
+    {Rgb(69, 69, 69), Rgb(39, 39, 39), Rgb(236, 236, 236), Rgb(54, 158, 142), Rgb(64, 188, 170),
+     Rgb(48, 48, 48), Rgb(97, 97, 97), kGroup, kHint, true},
+    {Rgb(147, 147, 147), Rgb(253, 253, 253), Rgb(51, 51, 51), Rgb(162, 199, 228),
+     Rgb(201, 223, 239), Rgb(130, 130, 130), Rgb(198, 198, 198), TStyleColor::GenericBackground,
+     TStyleColor::Border, false},
+    {Rgb(147, 147, 147), Rgb(210, 224, 241), Rgb(51, 51, 51), Rgb(248, 193, 42), Rgb(250, 213, 110),
+     Rgb(130, 130, 130), Rgb(240, 240, 240), kGroup, kHint, false},
+    {Rgb(147, 147, 147), Rgb(229, 229, 229), Rgb(51, 51, 51), Rgb(242, 138, 96), Rgb(244, 167, 134),
+     Rgb(130, 130, 130), Rgb(240, 240, 240), kGroup, kHint, false},
+};
+
 constexpr TStyle kCarbon{
     kSkinNames[0].StyleName,
     {RgbHex(0x262626), RgbHex(0xECECEC), RgbHex(0x353535), RgbHex(0x3A3A3A), RgbHex(0x4A4A4A),
@@ -40,18 +48,8 @@ constexpr TStyle kCarbon{
      RgbHex(0x5A5A5A), RgbHex(0xECECEC), RgbHex(0x2C708E), RgbHex(0xFFFFFF), RgbHex(0x747474),
      RgbHex(0x4A4A4A), RgbHex(0x353535), RgbHex(0x808080), RgbHex(0x7FB83A), RgbHex(0xECECEC),
      RgbHex(0x303030), RgbHex(0x1E1E1E), RgbHex(0xECECEC), RgbHex(0x5A5A5A)},
-    &kCarbonControls};
+    &kSkinControls[0]};
 
-constexpr TSkinControls kAmakritsControls{.FieldBorder = Rgb(69, 69, 69),
-                                          .Field = Rgb(39, 39, 39),
-                                          .FieldText = Rgb(236, 236, 236),
-                                          .Selected = Rgb(54, 158, 142),
-                                          .Pressed = Rgb(64, 188, 170),
-                                          .KeysBorder = Rgb(48, 48, 48),
-                                          .Line = Rgb(97, 97, 97),
-                                          .PanelGroup = TStyleColor::CategoryPanelGroup,
-                                          .PanelBorder = TStyleColor::HintGradientBase,
-                                          .Dark = true};
 constexpr TStyle kAmakrits{
     kSkinNames[1].StyleName,
     {RgbHex(0x1E252C), RgbHex(0xE6EBEF), RgbHex(0x2A323A), RgbHex(0x28313A), RgbHex(0x34404B),
@@ -62,18 +60,8 @@ constexpr TStyle kAmakrits{
      RgbHex(0x4C5B69), RgbHex(0xE6EBEF), RgbHex(0x369E8E), RgbHex(0xFFFFFF), RgbHex(0x6C7884),
      RgbHex(0x3E4A56), RgbHex(0x262D34), RgbHex(0x5D6C7A), RgbHex(0x40BCAA), RgbHex(0xE6EBEF),
      RgbHex(0x252D35), RgbHex(0x171D22), RgbHex(0xE6EBEF), RgbHex(0x4C5B69)},
-    &kAmakritsControls};
+    &kSkinControls[1]};
 
-constexpr TSkinControls kLightControls{.FieldBorder = Rgb(147, 147, 147),
-                                       .Field = Rgb(253, 253, 253),
-                                       .FieldText = Rgb(51, 51, 51),
-                                       .Selected = Rgb(162, 199, 228),
-                                       .Pressed = Rgb(201, 223, 239),
-                                       .KeysBorder = Rgb(130, 130, 130),
-                                       .Line = Rgb(198, 198, 198),
-                                       .PanelGroup = TStyleColor::GenericBackground,
-                                       .PanelBorder = TStyleColor::Border,
-                                       .Dark = false};
 constexpr TStyle kLight{
     kSkinNames[2].StyleName,
     {RgbHex(0xE9E9E9), RgbHex(0x333333), RgbHex(0xF3F3F3), RgbHex(0xFAFAFA), RgbHex(0xE4E4E4),
@@ -84,18 +72,8 @@ constexpr TStyle kLight{
      RgbHex(0xB9B9B9), RgbHex(0x333333), RgbHex(0xC9DFEF), RgbHex(0x1A1A1A), RgbHex(0xA6A6A6),
      RgbHex(0xDDDDDD), RgbHex(0xFDFDFD), RgbHex(0x939393), RgbHex(0x3C7FB8), RgbHex(0x333333),
      RgbHex(0xF7F7F7), RgbHex(0xE2E2E2), RgbHex(0x333333), RgbHex(0xC6C6C6)},
-    &kLightControls};
+    &kSkinControls[2]};
 
-constexpr TSkinControls kLunaControls{.FieldBorder = Rgb(147, 147, 147),
-                                      .Field = Rgb(210, 224, 241),
-                                      .FieldText = Rgb(51, 51, 51),
-                                      .Selected = Rgb(248, 193, 42),
-                                      .Pressed = Rgb(250, 213, 110),
-                                      .KeysBorder = Rgb(130, 130, 130),
-                                      .Line = Rgb(240, 240, 240),
-                                      .PanelGroup = TStyleColor::CategoryPanelGroup,
-                                      .PanelBorder = TStyleColor::HintGradientBase,
-                                      .Dark = false};
 constexpr TStyle kLuna{
     kSkinNames[3].StyleName,
     {RgbHex(0x9FB9DC), RgbHex(0x1E2A3A), RgbHex(0xE3ECF8), RgbHex(0xDCE7F5), RgbHex(0xC4D6EF),
@@ -106,18 +84,8 @@ constexpr TStyle kLuna{
      RgbHex(0x7D9FCC), RgbHex(0x1E2A3A), RgbHex(0xFAD56E), RgbHex(0x1E2A3A), RgbHex(0x9AA6B4),
      RgbHex(0xC4D6EF), RgbHex(0xFFFFFF), RgbHex(0x4A6FA5), RgbHex(0x2E8B2E), RgbHex(0x1E2A3A),
      RgbHex(0xECF2FA), RgbHex(0x2F62B6), RgbHex(0xFFFFFF), RgbHex(0x9DB6D8)},
-    &kLunaControls};
+    &kSkinControls[3]};
 
-constexpr TSkinControls kSmokeyQuartzControls{.FieldBorder = Rgb(147, 147, 147),
-                                              .Field = Rgb(229, 229, 229),
-                                              .FieldText = Rgb(51, 51, 51),
-                                              .Selected = Rgb(242, 138, 96),
-                                              .Pressed = Rgb(244, 167, 134),
-                                              .KeysBorder = Rgb(130, 130, 130),
-                                              .Line = Rgb(240, 240, 240),
-                                              .PanelGroup = TStyleColor::CategoryPanelGroup,
-                                              .PanelBorder = TStyleColor::HintGradientBase,
-                                              .Dark = false};
 constexpr TStyle kSmokeyQuartz{
     kSkinNames[4].StyleName,
     {RgbHex(0x7A6F86), RgbHex(0x2E2933), RgbHex(0xEDEAF0), RgbHex(0xE8E2EC), RgbHex(0xD8CEE0),
@@ -128,10 +96,11 @@ constexpr TStyle kSmokeyQuartz{
      RgbHex(0x9C90A8), RgbHex(0x333333), RgbHex(0xF4A786), RgbHex(0x2E2933), RgbHex(0xA49BAD),
      RgbHex(0xD9D2DF), RgbHex(0xFAF8FB), RgbHex(0x8C7F99), RgbHex(0xD9643A), RgbHex(0x333333),
      RgbHex(0xF1EEF4), RgbHex(0x6E6279), RgbHex(0xFFFFFF), RgbHex(0xB9AEC4)},
-    &kSmokeyQuartzControls};
+    &kSkinControls[4]};
 
 constexpr const TStyle* kSkins[] = {&kCarbon, &kAmakrits, &kLight, &kLuna, &kSmokeyQuartz};
-static_assert(std::size(kSkins) == kStyleCount, "a look for every skin");
+static_assert(std::size(kSkins) == kStyleCount && std::size(kSkinControls) == kStyleCount,
+              "a look for every skin");
 
 } // namespace
 

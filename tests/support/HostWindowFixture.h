@@ -1,43 +1,23 @@
 #pragma once
 // A host's side of an embedded editor: a private X server, a parent window on the host's own
-// connection, and the user's mouse through XTest. Include after gtest (Xlib defines macros that
-// gtest uses as names).
+// connection, the host's editor idle calls, and the user's mouse through XTest. Include after
+// gtest (Xlib defines macros that gtest uses as names).
 #include "host/TestHost.h"
-#include "support/Xvfb.h"
+#include "support/ParentWindowTest.h"
 
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <memory>
 #include <thread>
 
 namespace krelto::test {
 
-class THostWindowTest : public ::testing::Test {
+class THostWindowTest : public TParentWindowTest {
  protected:
   static constexpr int kParentWidth = 1000;
   static constexpr int kParentHeight = 600;
 
-  static void SetUpTestSuite() {
-    Server = std::make_unique<TXvfb>();
-    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
-    ::setenv("DISPLAY", Server->Name.c_str(), 1);
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
-  void SetUp() override {
-    Host = XOpenDisplay(Server->Name.c_str());
-    ASSERT_NE(Host, nullptr);
-    Parent = XCreateSimpleWindow(Host, DefaultRootWindow(Host), 0, 0, kParentWidth, kParentHeight,
-                                 0, 0, 0);
-    XMapWindow(Host, Parent);
-    XSync(Host, False);
-  }
-  void TearDown() override {
-    XDestroyWindow(Host, Parent);
-    XCloseDisplay(Host);
-  }
+  THostWindowTest() : TParentWindowTest(kParentWidth, kParentHeight) {}
 
   void* ParentHandle() const { return reinterpret_cast<void*>(Parent); }
 
@@ -55,10 +35,6 @@ class THostWindowTest : public ::testing::Test {
     XTestFakeButtonEvent(Host, 1, False, CurrentTime);
     Idle(plugin);
   }
-
-  static inline std::unique_ptr<TXvfb> Server;
-  Display* Host = nullptr;
-  Window Parent = 0;
 };
 
 } // namespace krelto::test

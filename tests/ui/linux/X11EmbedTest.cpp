@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Xvfb.h" // after gtest: Xlib defines macros gtest uses as names
+#include "support/ParentWindowTest.h" // after gtest: Xlib defines macros gtest uses as names
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,29 +42,9 @@ template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>&
   return nullptr;
 }
 
-class X11Embed : public ::testing::Test {
+class X11Embed : public test::TParentWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    Server = std::make_unique<test::TXvfb>();
-    ASSERT_TRUE(Server->Start()) << "Xvfb could not be started";
-    setenv("DISPLAY", Server->Name.c_str(), 1);
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-  void SetUp() override {
-    ASSERT_NE(Server, nullptr);
-    Host = XOpenDisplay(Server->Name.c_str());
-    ASSERT_NE(Host, nullptr);
-    Parent = XCreateSimpleWindow(Host, DefaultRootWindow(Host), 0, 0, kParentWidth, kParentHeight,
-                                 0, 0, 0);
-    XMapWindow(Host, Parent);
-    XSync(Host, False);
-  }
-  void TearDown() override {
-    if (Host) {
-      XDestroyWindow(Host, Parent);
-      XCloseDisplay(Host);
-    }
-  }
+  X11Embed() : TParentWindowTest(kParentWidth, kParentHeight) {}
   // Idles the editor until the condition holds or time runs out.
   static bool IdleUntil(TX11Window& w, const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + kEventTimeout;
@@ -100,13 +80,7 @@ class X11Embed : public ::testing::Test {
     XDestroyImage(image);
     return out;
   }
-
-  static std::unique_ptr<test::TXvfb> Server;
-  Display* Host = nullptr;
-  Window Parent = 0;
 };
-
-std::unique_ptr<test::TXvfb> X11Embed::Server;
 
 TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
   TX11Window editor(Parent, test::CreateDemoForm());
