@@ -33,11 +33,8 @@ inline constexpr int32_t kPlainStyle = -1;
 constexpr int32_t SkinIndex(int32_t style) noexcept {
   return style >= 0 && style < kStyleCount ? style : kDefaultStyle;
 }
-constexpr std::string_view StyleName(int32_t style) noexcept {
-  return kSkinNames[size_t(SkinIndex(style))].StyleName;
-}
-constexpr std::string_view StyleCaption(int32_t style) noexcept {
-  return kSkinNames[size_t(SkinIndex(style))].Caption;
+constexpr const TSkinName& SkinName(int32_t style) noexcept {
+  return kSkinNames[size_t(SkinIndex(style))];
 }
 
 // The skin the editor windows are built with: a skin index, or kPlainStyle until the module

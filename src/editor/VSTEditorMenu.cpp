@@ -151,7 +151,7 @@ void TfrmVSTEditorMenu::BuildMenu() {
   }
   ddmMain_Skin = add(root, "ddmMain_Skin", "Skin");
   for (int32_t style = 0; style < kStyleCount; ++style) {
-    const TSkinName& skin = kSkinNames[size_t(style)];
+    const TSkinName& skin = SkinName(style);
     TMenuItem* item = add(*ddmMain_Skin, skin.MenuItemName, skin.Caption,
                           [this](TMenuItem& item) { ddmMain_Skin_CarbonClick(item); });
     item->Tag = style;

@@ -39,7 +39,7 @@ constexpr TSkinControls kSkinControls[] = {
 };
 
 constexpr TStyle kCarbon{
-    kSkinNames[0].StyleName,
+    SkinName(0).StyleName,
     {RgbHex(0x262626), RgbHex(0xECECEC), RgbHex(0x353535), RgbHex(0x3A3A3A), RgbHex(0x4A4A4A),
      RgbHex(0x5E5E5E), RgbHex(0x505050), RgbHex(0x3F3F3F), RgbHex(0x4B4B4B), RgbHex(0x2C708E),
      RgbHex(0x343434), RgbHex(0x5F5F5F), RgbHex(0xECECEC), RgbHex(0xFFFFFF), RgbHex(0xFFFFFF),
@@ -51,7 +51,7 @@ constexpr TStyle kCarbon{
     &kSkinControls[0]};
 
 constexpr TStyle kAmakrits{
-    kSkinNames[1].StyleName,
+    SkinName(1).StyleName,
     {RgbHex(0x1E252C), RgbHex(0xE6EBEF), RgbHex(0x2A323A), RgbHex(0x28313A), RgbHex(0x34404B),
      RgbHex(0x4C5B69), RgbHex(0x3E4A56), RgbHex(0x303A44), RgbHex(0x3A4652), RgbHex(0x369E8E),
      RgbHex(0x2A323A), RgbHex(0x4A5866), RgbHex(0xE6EBEF), RgbHex(0xFFFFFF), RgbHex(0xFFFFFF),
@@ -63,7 +63,7 @@ constexpr TStyle kAmakrits{
     &kSkinControls[1]};
 
 constexpr TStyle kLight{
-    kSkinNames[2].StyleName,
+    SkinName(2).StyleName,
     {RgbHex(0xE9E9E9), RgbHex(0x333333), RgbHex(0xF3F3F3), RgbHex(0xFAFAFA), RgbHex(0xE4E4E4),
      RgbHex(0xC6C6C6), RgbHex(0xB9B9B9), RgbHex(0xFDFDFD), RgbHex(0xEAF2F9), RgbHex(0xA2C7E4),
      RgbHex(0xF0F0F0), RgbHex(0xB3B3B3), RgbHex(0x333333), RgbHex(0x1A1A1A), RgbHex(0x1A1A1A),
@@ -75,7 +75,7 @@ constexpr TStyle kLight{
     &kSkinControls[2]};
 
 constexpr TStyle kLuna{
-    kSkinNames[3].StyleName,
+    SkinName(3).StyleName,
     {RgbHex(0x9FB9DC), RgbHex(0x1E2A3A), RgbHex(0xE3ECF8), RgbHex(0xDCE7F5), RgbHex(0xC4D6EF),
      RgbHex(0x7D9FCC), RgbHex(0x7F9DB9), RgbHex(0xF5F8FD), RgbHex(0xFFEDB5), RgbHex(0xF8C12A),
      RgbHex(0xE4EAF2), RgbHex(0x7F9DB9), RgbHex(0x1E2A3A), RgbHex(0x1E2A3A), RgbHex(0x1E2A3A),
@@ -87,7 +87,7 @@ constexpr TStyle kLuna{
     &kSkinControls[3]};
 
 constexpr TStyle kSmokeyQuartz{
-    kSkinNames[4].StyleName,
+    SkinName(4).StyleName,
     {RgbHex(0x7A6F86), RgbHex(0x2E2933), RgbHex(0xEDEAF0), RgbHex(0xE8E2EC), RgbHex(0xD8CEE0),
      RgbHex(0xA89CB3), RgbHex(0xA99EB4), RgbHex(0xF4F1F6), RgbHex(0xF8E4DA), RgbHex(0xF28A60),
      RgbHex(0xE3DEE7), RgbHex(0xA99EB4), RgbHex(0x333333), RgbHex(0x2E2933), RgbHex(0xFFFFFF),

@@ -22,15 +22,15 @@ TEST(Skins, StyleNamesAndCaptions) {
       {-1, "Carbon", "Carbon"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StyleName(c.Style), c.Name) << c.Style;
-    EXPECT_EQ(StyleCaption(c.Style), c.Caption) << c.Style;
+    EXPECT_EQ(SkinName(c.Style).StyleName, c.Name) << c.Style;
+    EXPECT_EQ(SkinName(c.Style).Caption, c.Caption) << c.Style;
   }
 }
 
 TEST(Skins, SelectedStyleIsSharedByTheProcess) {
   const int32_t before = SelectedStyle();
   SelectStyle(4);
-  EXPECT_EQ(StyleName(SelectedStyle()), "Smokey Quartz Kamri");
+  EXPECT_EQ(SkinName(SelectedStyle()).StyleName, "Smokey Quartz Kamri");
   SelectStyle(7); // a Style value outside the table selects the default skin, as it names it
   EXPECT_EQ(SelectedStyle(), kDefaultStyle);
   SelectStyle(kPlainStyle);

@@ -16,7 +16,7 @@ using namespace test;
 class Snapshots : public TEditorFixture, public ::testing::WithParamInterface<int> {};
 
 std::string FileTag(int style) {
-  std::string tag(StyleName(style));
+  std::string tag(SkinName(style).StyleName);
   for (char& c : tag)
     c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
   return tag;
@@ -44,7 +44,7 @@ TEST_P(Snapshots, ShellMenuBrowserDialogsAndMessageBox) {
   }
   Open();
   TfrmEditor& e = Editor();
-  ASSERT_EQ(std::string(ActiveStyle().Name), StyleName(style));
+  ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
   e.ShowInfo("Note1 Start = CC# 74");
   const std::string tag = FileTag(style);
   const TImage plain = RenderForm(e);

@@ -85,7 +85,7 @@ TEST_F(ModuleSettings, SkinNamesFollowTheStyle) {
                              {4, "Smokey Quartz Kamri"}}) {
     f.Module->Style = style;
     f.Module->ApplySkin();
-    EXPECT_EQ(StyleName(SelectedStyle()), name);
+    EXPECT_EQ(SkinName(SelectedStyle()).StyleName, name);
   }
 }
 

@@ -70,7 +70,7 @@ class TDemoForm : public TForm {
     root.Add("MIDI CC Remove").IsSubmenu = true;
     TMenuItem& skin = root.Add("Skin");
     for (int32_t style = 0; style < kStyleCount; ++style)
-      skin.Add(std::string(StyleCaption(style)), style,
+      skin.Add(std::string(SkinName(style).Caption), style,
                [this](TMenuItem& item) { ShowInfo("Skin: " + item.Caption); });
     root.AddSeparator();
     root.Add("About", 0, [this](TMenuItem&) {

@@ -13,14 +13,14 @@ namespace krelto::test {
 // The skin index of a style name, for tests that name skins as users see them.
 inline int32_t SkinNamed(std::string_view styleName) {
   for (int32_t i = 0; i < kStyleCount; ++i)
-    if (kSkinNames[size_t(i)].StyleName == styleName)
+    if (SkinName(i).StyleName == styleName)
       return i;
   throw std::invalid_argument("no skin named \"" + std::string(styleName) + "\"");
 }
 
 // Snapshot files are named after the skin's style, with its blanks made underscores.
 inline std::string SkinFileName(int32_t style) {
-  std::string name(StyleName(style));
+  std::string name(SkinName(style).StyleName);
   for (char& c : name)
     if (c == ' ')
       c = '_';
