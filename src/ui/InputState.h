@@ -10,6 +10,8 @@ namespace krelto {
 class TControl;
 class TForm;
 
+// IsCtrlDown is there ahead of the chord editor, whose trigger keyboard's double click tells
+// Ctrl apart; IsRightButtonDown completes the maker's set.
 bool IsCtrlDown();
 bool IsLeftButtonDown();
 bool IsRightButtonDown();
