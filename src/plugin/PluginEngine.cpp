@@ -353,13 +353,7 @@ void TVSTPlugin::SendDueEvents(double before, int32_t frames) {
 // An event at the same sample as a due note goes first, so a release cancels a note due at
 // that very sample.
 void TVSTPlugin::RouteInput(int32_t frames) {
-  // Hosts deliver in order; a stable insertion pass mends the few that do not, allocation-free.
-  const auto byDelta = [](const vst::VstMidiEvent& a, const vst::VstMidiEvent& b) {
-    return a.deltaFrames < b.deltaFrames;
-  };
-  if (!std::is_sorted(FInput.begin(), FInput.end(), byDelta))
-    for (auto it = FInput.begin(); it != FInput.end(); ++it)
-      std::rotate(std::upper_bound(FInput.begin(), it, *it, byDelta), it, it + 1);
+  SortByDelta(FInput); // hosts deliver in order; this mends the few that do not
   const int32_t lastFrame = std::max(frames, 1) - 1;
   for (vst::VstMidiEvent event : FInput) {
     event.deltaFrames = std::clamp(event.deltaFrames, 0, lastFrame);

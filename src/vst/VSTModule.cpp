@@ -227,23 +227,23 @@ void TVSTModule::MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32
   AppendMidi(MidiStatus(kMidiPitchBend, channel), lsb, msb, delta);
 }
 
-void TVSTModule::SortOutputEvents() noexcept {
-  // Receivers that do not sort must hear the block in time order. The product emits in time
-  // order already, so this is one pass; insertion sort keeps events of equal delta in the order
-  // they were made (a retrigger's note-off before its note-on) and never allocates.
+void SortByDelta(std::span<VstMidiEvent> events) noexcept {
+  // Insertion sort: one pass over the usual, already sorted list, stable, and it never allocates.
   const auto byDelta = [](const VstMidiEvent& a, const VstMidiEvent& b) {
     return a.deltaFrames < b.deltaFrames;
   };
-  if (std::is_sorted(FOutEvents.begin(), FOutEvents.end(), byDelta))
+  if (std::is_sorted(events.begin(), events.end(), byDelta))
     return;
-  for (auto it = FOutEvents.begin() + 1; it != FOutEvents.end(); ++it)
-    std::rotate(std::upper_bound(FOutEvents.begin(), it, *it, byDelta), it, it + 1);
+  for (auto it = events.begin() + 1; it != events.end(); ++it)
+    std::rotate(std::upper_bound(events.begin(), it, *it, byDelta), it, it + 1);
 }
 
 void TVSTModule::SendOutputEvents() {
   if (FOutEvents.empty())
     return;
-  SortOutputEvents();
+  // Receivers that do not sort must hear the block in time order; events of equal delta keep the
+  // order they were made in (a retrigger's note-off before its note-on).
+  SortByDelta(FOutEvents);
   // Every queued event goes out: a dropped note-off would hang a note in the receiving synth.
   const size_t n = FOutEvents.size();
   const size_t bytes = sizeof(VstEvents) + n * sizeof(VstEvent*);

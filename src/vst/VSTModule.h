@@ -46,6 +46,9 @@ struct TVSTProgram {
   std::string DisplayName;
 };
 
+// Orders MIDI events by delta, keeping the order of equal deltas; allocation-free (audio thread).
+void SortByDelta(std::span<vst::VstMidiEvent> events) noexcept;
+
 class TVSTModule {
  public:
   static constexpr float kDefaultSampleRate = 44100.0f;
@@ -153,7 +156,6 @@ class TVSTModule {
   vst::VstIntPtr GetChunk(void** data, bool isPreset);
   vst::VstIntPtr SetChunk(const void* data, vst::VstIntPtr size, bool isPreset);
   void AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta);
-  void SortOutputEvents() noexcept;
   void SendOutputEvents();
   void OpenEditor(void* parent);
   void CloseEditor();

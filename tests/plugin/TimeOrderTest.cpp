@@ -259,6 +259,17 @@ TEST(TimeOrder, FloodedBlockLosesNoEvent) {
   }
 }
 
+// A host that hands over a block's events out of order still gets its output in time order.
+TEST(TimeOrder, UnsortedInputIsHandledInTimeOrder) {
+  TPluginFixture f;
+  f.SetChord(0, 0, {{0, 0}});
+  f.Host.Block(512, {NoteOff(0, 60, 0, 300), CC(0, 7, 1, 200), NoteOn(0, 60, 100, 10)});
+  std::vector<std::pair<int, int>> got; // (delta, status)
+  for (const TOutputEvent& e : f.Host.TakeOutput())
+    got.emplace_back(e.Delta, e.Status);
+  EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{10, 0x90}, {200, 0xB0}, {300, 0x80}}));
+}
+
 // Whatever clock a host reports, the engine neither overflows (the undefined-behaviour sanitizer
 // watches the conversions) nor leaves a note on.
 TEST(TimeOrder, ExtremeHostClocksLeaveNothingOn) {
