@@ -78,6 +78,12 @@ std::string IncludeTrailingPathDelimiter(std::string_view Path) {
   return result;
 }
 
+std::string ExcludeTrailingPathDelimiter(std::string_view Path) {
+  while (!Path.empty() && (Path.back() == '/' || Path.back() == PathDelim))
+    Path.remove_suffix(1);
+  return std::string(Path);
+}
+
 std::string CleanFileName(std::string_view Name) {
   std::string result(Name);
   for (char& c : result)

@@ -36,6 +36,8 @@ std::string PathToUtf8(const std::filesystem::path& Path);
 
 // Appends PathDelim unless Path already ends with "/" or PathDelim.
 std::string IncludeTrailingPathDelimiter(std::string_view Path);
+// Path without any "/" or PathDelim at its end.
+std::string ExcludeTrailingPathDelimiter(std::string_view Path);
 
 // Each of \ / : * ? " < > | becomes "_"; nothing else changes (blanks and dots included).
 std::string CleanFileName(std::string_view Name);

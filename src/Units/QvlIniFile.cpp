@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-#ifdef _WIN32
-constexpr bool kNativeCrLf = true;
-#else
-constexpr bool kNativeCrLf = false;
-#endif
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && LowerCaseAscii(a) == LowerCaseAscii(b);
@@ -143,7 +138,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
 } // namespace
 
 TQvlIniFile::TQvlIniFile(std::string fileName)
-    : FFileName(std::move(fileName)), FCrLf(kNativeCrLf) {
+    : FFileName(std::move(fileName)), FCrLf(kIniNewFileLineBreak == "\r\n") {
   const TFileContent file = ReadSmallFile(Utf8ToPath(FFileName), kMaxIniFileSize);
   if (!file.Ok())
     return;

@@ -1,7 +1,6 @@
 #include "host/TestHost.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <stdexcept>
 #include <utility>
 
@@ -15,24 +14,6 @@ namespace {
 thread_local TTestPlugin* GCreating = nullptr;
 constexpr size_t kStringBuffer = 256;
 } // namespace
-
-TPluginLibrary::TPluginLibrary(const std::string& path) {
-  // Kept mapped until the process ends, as hosts do: the libraries it pulls in (glib and friends)
-  // keep process-wide state that must stay reachable.
-  FHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!FHandle)
-    throw std::runtime_error(std::string("cannot load plugin: ") + dlerror());
-  Entry = reinterpret_cast<decltype(Entry)>(dlsym(FHandle, "VSTPluginMain"));
-  MainEntry = reinterpret_cast<decltype(MainEntry)>(dlsym(FHandle, "main"));
-  WinampEntry = reinterpret_cast<decltype(WinampEntry)>(dlsym(FHandle, "winampDSPGetHeader2"));
-  if (!Entry)
-    throw std::runtime_error("no VSTPluginMain in " + path);
-}
-
-TPluginLibrary::~TPluginLibrary() {
-  if (FHandle)
-    dlclose(FHandle);
-}
 
 TPluginLibrary& TPluginLibrary::Default() {
   static TPluginLibrary library(KRELTO_PLUGIN_PATH);

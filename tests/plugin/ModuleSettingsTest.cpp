@@ -2,10 +2,10 @@
 #include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
 #include "support/PluginFixture.h"
+#include "support/TempFolder.h"
 
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 using namespace krelto;
 using namespace krelto::test;
@@ -15,15 +15,14 @@ namespace {
 struct ModuleSettings : ::testing::Test {
   void SetUp() override {
     UseTestDataRoot();
-    FPrevious = std::getenv("KRELTO_DATA_ROOT");
-    // One folder per process: test cases may run in parallel.
-    FRoot = std::filesystem::temp_directory_path() /
-            ("krelto-settings-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(FRoot);
-    ::setenv("KRELTO_DATA_ROOT", FRoot.c_str(), 1);
+    FPrevious = EnvironmentText("KRELTO_DATA_ROOT").value_or("");
+    // A folder of its own: test cases may run in parallel.
+    FRoot = Utf8ToPath(MakeTempFolder("krelto-settings-test"));
+    ASSERT_FALSE(FRoot.empty());
+    SetEnvironmentText("KRELTO_DATA_ROOT", PathToUtf8(FRoot));
   }
   void TearDown() override {
-    ::setenv("KRELTO_DATA_ROOT", FPrevious.c_str(), 1);
+    SetEnvironmentText("KRELTO_DATA_ROOT", FPrevious);
     std::filesystem::remove_all(FRoot);
     SetMidiLowestOctave(0);
   }

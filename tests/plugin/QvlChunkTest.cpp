@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -144,6 +146,7 @@ TEST_F(QvlChunkFile, SaveAndLoadRoundTripAndOverwrite) {
   EXPECT_EQ(loaded.Payload(), saved.Payload());
 }
 
+#ifndef _WIN32 // Windows has no file size limit per process to stand in for a full disk
 // A write that runs out of room (here: a file size limit, which fails the write the way a full
 // disk does, even for root) must leave the preset already on disk untouched and no debris.
 TEST_F(QvlChunkFile, FailedSaveKeepsThePreviousFile) {
@@ -170,6 +173,7 @@ TEST_F(QvlChunkFile, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(FileBytes(path), before);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{path.filename().string()});
 }
+#endif
 
 TEST_F(QvlChunkFile, FileFailuresNameTheFile) {
   TQvlChunk chunk;
