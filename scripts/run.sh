@@ -9,8 +9,8 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$BUILD" -j "$(nproc)"
 "$BUILD/apps/krelto-info/krelto-info" "$BUILD/src/Krelto.so"
 
-# The demo phrase and its preset are written by our own code (the preset by the plugin's own
-# preset writer); the rendered MIDI file opens in any MIDI tool.
+# The demo phrase and its preset are written by our own code (the preset is a committed file the
+# plugin's own writer still makes, as a test checks); the rendered MIDI file opens in any MIDI tool.
 DEMO="$BUILD/demo"
 "$BUILD/apps/krelto-demo/krelto-demo" "$DEMO"
 echo

@@ -1,12 +1,9 @@
 #include "demophrase/DemoPhrase.h"
 
 #include "Units/QvlMidiStatus.h"
-#include "host/TestHost.h"
-#include "plugin/Plugin.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <string>
+#include <iterator>
 
 namespace krelto::demo {
 
@@ -31,6 +28,10 @@ constexpr TPhraseNote kPhrase[] = {
     {0, 2, 60, 96},  {2, 2, 57, 84},  {4, 2, 53, 88},   {6, 2, 55, 92},
     {8, 1, 60, 100}, {9, 1, 64, 80},  {10, 1, 62, 84},  {11, 1, 65, 90},
     {12, 1, 67, 96}, {13, 1, 59, 80}, {14, 2, 60, 104},
+};
+
+constexpr uint8_t kDemoPreset[] = {
+#include "DemoPresetBytes.inc"
 };
 
 uint32_t Tempo(int32_t bpm) {
@@ -60,40 +61,8 @@ smf::TMidiFile DemoPhrase() {
   return file;
 }
 
-void ShapeDemoPreset(TVSTPlugin& module) {
-  module.ResetSetup();
-  {
-    auto edit = module.EditSetup();
-    for (const TDemoTriad& triad : kDemoTriads) {
-      TTriggerItem& trigger = edit.Setup().Triggers[triad.PitchClass];
-      trigger.RootNote = triad.PitchClass;
-      trigger.SetChordID(triad.ChordID);
-      trigger.ChordNotes.Clear();
-      for (int32_t position = 0; position < 3; ++position)
-        trigger.ChordNotes.Append(triad.Notes[position], position);
-    }
-    module.SetPresetName(kDemoPresetName);
-  }
-  for (int32_t position = 0; position < 3; ++position) {
-    module.SetParameterByName(ParameterName(position, pkStart),
-                              static_cast<float>(position * kStrumStepMs));
-    module.SetParameterByName(ParameterName(position, pkVelocityScale), kVelocityScale);
-    module.SetParameterByName(ParameterName(position, pkVelocityRandom), kVelocityRandom);
-  }
-}
-
 std::vector<uint8_t> DemoPresetBytes() {
-  testhost::TTestPlugin host(&CreatePluginEffect);
-  if (!host)
-    throw std::runtime_error("the plugin module could not be created");
-  auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()));
-  if (!module)
-    throw std::runtime_error("the created module is not Krelto's");
-  ShapeDemoPreset(*module);
-  std::vector<uint8_t> bytes = host.GetChunk(true);
-  if (bytes.empty())
-    throw std::runtime_error("the plugin saved an empty state");
-  return bytes;
+  return {std::begin(kDemoPreset), std::end(kDemoPreset)};
 }
 
 } // namespace krelto::demo

@@ -1,21 +1,19 @@
 #pragma once
 // The bundled demo: a four-bar phrase that walks the white keys, and the preset it is played
 // through (the triads of C major on the white keys, strummed upwards, velocities humanised).
+// The preset is the committed file Demo.quorvel4p beside this header, built in; the constants
+// below say what it holds.
 //
-// Thread rules: any thread but the audio thread. DemoPresetBytes creates a plugin module of its
-// own in this process, so it must not run while that module's host is processing.
+// Thread rules: any thread.
 #include "midifile/MidiFile.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace krelto {
-class TVSTPlugin;
-}
-
 namespace krelto::demo {
 
-inline constexpr const char* kDemoPresetName = "Demo";
+inline constexpr const char* kDemoPresetName = "Demo"; // the name the preset carries
+inline constexpr const char* kDemoPresetFileName = "Demo.quorvel4p";
 inline constexpr int32_t kStrumStepMs = 20;
 inline constexpr int32_t kVelocityScale = -6;  // percent; the random part spreads it around 0
 inline constexpr int32_t kVelocityRandom = 12; // percent
@@ -35,10 +33,7 @@ inline constexpr TDemoTriad kDemoTriads[] = {
 // A format 1 file: a conductor track (tempo, 4/4) and one track of notes on channel 1.
 smf::TMidiFile DemoPhrase();
 
-// Resets the module and gives it the demo setup and timing.
-void ShapeDemoPreset(TVSTPlugin& module);
-
-// The demo preset file's bytes, as the plugin saves its state.
+// The demo preset file's bytes: a program chunk, as the plugin saves its state.
 std::vector<uint8_t> DemoPresetBytes();
 
 } // namespace krelto::demo

@@ -1,7 +1,6 @@
 // Writes the bundled demo into a folder: the phrase as a MIDI file and the preset it is played
-// through, saved by the plugin's own preset writer.
+// through.
 #include "demophrase/DemoPhrase.h"
-#include "plugin/QvlDataFolders.h"
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolFiles.h"
 
@@ -36,8 +35,7 @@ int WriteDemo(const std::string& folderName) {
     throw tools::TToolError(tools::kExitOutput,
                             folderName + ": cannot make the folder: " + ec.message());
   const std::vector<uint8_t> preset = demo::DemoPresetBytes();
-  const std::string presetPath =
-      (folder / (std::string(demo::kDemoPresetName) + kPresetExtension)).string();
+  const std::string presetPath = (folder / demo::kDemoPresetFileName).string();
   // The file helpers' errors name the file and the system's reason.
   try {
     smf::SaveMidiFile((folder / "demo-phrase.mid").string(), demo::DemoPhrase());

@@ -1,15 +1,15 @@
 // Prints what a host reads from the plugin library: names, version, flags, I/O, programs and
 // parameters.
-#include "host/TestHost.h"
+#include "host/HostedPlugin.h"
+#include "host/PluginLibrary.h"
 #include "tools/ToolCommandLine.h"
-#include "tools/ToolFiles.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 using namespace krelto;
-using namespace krelto::testhost;
+using namespace krelto::host;
 using namespace krelto::vst;
 
 namespace {
@@ -18,7 +18,8 @@ constexpr const char* kUsage = R"(Usage: krelto-info [PLUGIN.so]
 
 Loads the plugin library through its VST entry point, as a host does, and prints what a host
 reads from it: names, version, unique ID, flags, audio and MIDI abilities, programs and
-parameters. Without PLUGIN.so, the library of this build.
+parameters. Without PLUGIN.so, the Krelto.so installed with the tool, else the first found in
+~/.vst, /usr/local/lib/vst and /usr/lib/vst.
 
 Options:
   -h, --help      show this text
@@ -27,19 +28,10 @@ Options:
 Exit codes: 0 done, 1 wrong command line, 3 unusable plugin library, 6 any other failure.
 )";
 
-int PrintInfo(std::string path) {
-  // dlopen() searches the library path for a bare name; the user meant the file in this folder.
-  if (path.find('/') == std::string::npos)
-    path = "./" + path;
-  if (std::string problem = tools::RegularFileProblem(path, "plugin library"); !problem.empty())
-    throw tools::TToolError(tools::kExitPlugin, problem);
-  std::unique_ptr<TPluginLibrary> library;
-  try {
-    library = std::make_unique<TPluginLibrary>(path);
-  } catch (const std::exception& e) {
-    throw tools::TToolError(tools::kExitPlugin, path + " is not a VST plugin library: " + e.what());
-  }
-  TTestPlugin plugin(*library);
+int PrintInfo(const std::string& requested, const std::string& executablePath) {
+  const std::string path = FindPlugin(requested, executablePath);
+  const std::unique_ptr<TPluginLibrary> library = LoadPluginLibrary(path);
+  THostedPlugin plugin(library->Entry);
   if (!plugin)
     throw tools::TToolError(tools::kExitPlugin, path + ": the library did not create a plugin");
   const AEffect* e = plugin.Effect();
@@ -81,6 +73,6 @@ int main(int argc, char** argv) {
       std::fputs(line.ShowHelp ? kUsage : tools::VersionText("krelto-info").c_str(), stdout);
       return tools::kExitOk;
     }
-    return PrintInfo(line.Arguments.empty() ? KRELTO_PLUGIN_PATH : line.Arguments.front());
+    return PrintInfo(line.Arguments.empty() ? "" : line.Arguments.front(), argc > 0 ? argv[0] : "");
   });
 }

@@ -1,11 +1,11 @@
 // krelto-render: plays a Standard MIDI File through the Krelto plugin library, as a host plays a
 // MIDI track, writes what the plugin sends back as a MIDI file and prints what it played.
-#include "host/TestHost.h"
+#include "host/HostedPlugin.h"
+#include "host/PluginLibrary.h"
 #include "midifile/MidiFile.h"
 #include "render/Render.h"
 #include "render/RenderCommandLine.h"
 #include "render/RenderSummary.h"
-#include "render/StateCheck.h"
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolFiles.h"
 #include "vst/VSTAbi.h"
@@ -36,22 +36,19 @@ std::vector<uint8_t> ReadStateFile(const std::string& path, const char* what) {
   }
 }
 
-void LoadState(testhost::TTestPlugin& plugin, const TCommandLine& options) {
+// The plugin's answer alone says whether the state loaded; a plugin that refuses one tells its
+// user why on standard error, as it does in any host with no editor open.
+void LoadState(host::THostedPlugin& plugin, const TCommandLine& options) {
   const bool isPreset = !options.PresetPath.empty();
   const std::string& path = isPreset ? options.PresetPath : options.ChunkPath;
   if (path.empty())
     return;
-  const std::vector<uint8_t> bytes = ReadStateFile(path, isPreset ? "preset" : "state chunk");
-  const TStateKind kind = ClassifyState(bytes);
-  if (kind == TStateKind::Invalid || (isPreset && kind != TStateKind::Program))
-    throw tools::TToolError(kExitPreset, path + ": not a Krelto " +
-                                             std::string(isPreset ? "preset" : "state chunk") +
-                                             " (" + DescribeStateProblem(bytes) + ")");
-  const std::string failure = CheckProgramChunk(ProgramChunk(bytes));
-  if (!failure.empty())
-    throw tools::TToolError(kExitPreset, path + ": does not load: " + failure);
-  if (plugin.SetChunk(bytes, kind == TStateKind::Program) == 0)
-    throw tools::TToolError(kExitPreset, path + ": the plugin could not load it");
+  const char* kind = isPreset ? "preset" : "state chunk";
+  const std::vector<uint8_t> bytes = ReadStateFile(path, kind);
+  // A preset file holds one program; a host's saved state may be a program or a bank.
+  const bool asProgram = isPreset || ClassifyState(bytes) == TStateKind::Program;
+  if (plugin.SetChunk(bytes, asProgram) == 0)
+    throw tools::TToolError(kExitPreset, path + ": the plugin did not load this " + kind);
 }
 
 class TProgressBar {
@@ -101,18 +98,8 @@ smf::TMidiFile LoadInput(const std::string& path) {
   return input;
 }
 
-// dlopen() searches the library path for a bare name; the user meant the file in this folder.
-std::string LibraryPath(const TCommandLine& options) {
-  std::string path = FindPlugin(options.PluginPath, options.ExecutablePath);
-  if (path.find('/') == std::string::npos)
-    path = "./" + path;
-  if (std::string problem = tools::RegularFileProblem(path, "plugin library"); !problem.empty())
-    throw tools::TToolError(kExitPlugin, problem);
-  return path;
-}
-
 int Run(const TCommandLine& options) {
-  // Before any module exists, this process's own checking module included.
+  // Before the plugin exists: it reads the seed when it starts.
   if (options.Seed)
     setenv(kSeedVariable, std::to_string(*options.Seed).c_str(), 1);
   const smf::TMidiFile input = LoadInput(options.InputPath);
@@ -120,14 +107,9 @@ int Run(const TCommandLine& options) {
   if (std::string problem = tools::WritableTargetProblem(options.OutputPath); !problem.empty())
     throw tools::TToolError(kExitOutput, problem);
 
-  const std::string pluginPath = LibraryPath(options);
-  std::unique_ptr<testhost::TPluginLibrary> library;
-  try {
-    library = std::make_unique<testhost::TPluginLibrary>(pluginPath);
-  } catch (const std::exception& e) {
-    throw tools::TToolError(kExitPlugin, pluginPath + " is not a VST plugin library: " + e.what());
-  }
-  testhost::TTestPlugin plugin(*library);
+  const std::string pluginPath = host::FindPlugin(options.PluginPath, options.ExecutablePath);
+  const std::unique_ptr<host::TPluginLibrary> library = host::LoadPluginLibrary(pluginPath);
+  host::THostedPlugin plugin(library->Entry);
   if (!plugin || plugin.Effect()->magic != vst::kEffectMagic)
     throw tools::TToolError(kExitPlugin,
                             pluginPath + ": the library's entry point made no VST plugin");
@@ -155,7 +137,7 @@ int Run(const TCommandLine& options) {
     info.PresetName = !options.PresetPath.empty() ? options.PresetPath : options.ChunkPath;
     info.SampleRate = options.SampleRate;
     info.BlockSize = options.BlockSize;
-    info.LowestOctave = options.LowestOctave ? *options.LowestOctave : LowestOctaveFromSettings();
+    info.LowestOctave = options.LowestOctave.value_or(kDefaultLowestOctave);
     info.Seed = options.Seed;
     std::fputs(FormatSummary(input, output, result, info).c_str(), stdout);
     std::fflush(stdout);

@@ -73,7 +73,7 @@ std::vector<TInputMessage> CollectInput(const TMidiFile& input, const TTempoMap&
   return messages;
 }
 
-void ReportMusicalTime(testhost::TTestPlugin& plugin, const TTempoMap& map, double seconds) {
+void ReportMusicalTime(host::THostedPlugin& plugin, const TTempoMap& map, double seconds) {
   const double quarters = map.QuartersAtSeconds(seconds);
   const smf::TTimeSignature signature = map.SignatureAtQuarters(quarters);
   plugin.Musical.Tempo = map.BpmAtSeconds(seconds);
@@ -135,7 +135,7 @@ std::vector<TTriggerChord> AttributeChords(const std::vector<TInputMessage>& inp
 
 } // namespace
 
-TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
+TRenderResult Render(host::THostedPlugin& plugin, const TMidiFile& input,
                      const TRenderOptions& options) {
   const double rate = options.SampleRate;
   const int32_t block = options.BlockSize;
@@ -182,9 +182,9 @@ TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
       sounding.Apply(it->Status, it->Data1, it->Data2);
   };
   auto collect = [&] {
-    const std::vector<testhost::TOutputEvent> events = plugin.TakeOutput();
+    const std::vector<host::TOutputEvent> events = plugin.TakeOutput();
     const auto counted = static_cast<std::ptrdiff_t>(result.Output.size());
-    for (const testhost::TOutputEvent& e : events) {
+    for (const host::TOutputEvent& e : events) {
       result.Output.push_back({e.Time(), e.Status, e.Data1, e.Data2});
       if (IsNoteOn(e.Status, e.Data2))
         ++result.NotesOut;
@@ -202,7 +202,7 @@ TRenderResult Render(testhost::TTestPlugin& plugin, const TMidiFile& input,
   };
 
   const auto maxTail = static_cast<int64_t>(options.MaxTailSeconds * rate);
-  std::vector<testhost::TMidiMessage> blockMessages;
+  std::vector<host::TMidiMessage> blockMessages;
   size_t next = 0;
   for (int64_t start = 0;; start += block) {
     const bool inputDone = next == messages.size() && start >= endSample;

@@ -11,7 +11,7 @@
 //
 // Thread rules: one rendering per plugin at a time, on the caller's thread, which acts as the
 // host's audio thread for that plugin.
-#include "host/TestHost.h"
+#include "host/HostedPlugin.h"
 #include "midifile/MidiFile.h"
 #include "midifile/TempoMap.h"
 
@@ -87,7 +87,7 @@ struct TRenderResult {
   int64_t Blocks = 0;
 };
 
-TRenderResult Render(testhost::TTestPlugin& plugin, const smf::TMidiFile& input,
+TRenderResult Render(host::THostedPlugin& plugin, const smf::TMidiFile& input,
                      const TRenderOptions& options);
 
 // Where the input ends: its last event or track end, in seconds.

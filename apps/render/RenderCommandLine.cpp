@@ -1,12 +1,10 @@
 #include "render/RenderCommandLine.h"
 
 #include "model/QvlMidi.h"
-#include "plugin/QvlChunk.h"
 #include "render/Render.h"
 #include "vst/VSTBankChunk.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -18,28 +16,6 @@ namespace krelto::render {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kPluginFileName = "Krelto.so";
-
-// A program chunk as the plugin frames it: tag and size field.
-bool HasFrameTag(std::span<const uint8_t> bytes) {
-  return DeclaredPayloadSize(bytes).has_value();
-}
-
-// Declared payload fits: the plugin would otherwise stop at the frame and keep its old state.
-bool IsCompleteFrame(std::span<const uint8_t> bytes) {
-  const std::optional<int32_t> size = DeclaredPayloadSize(bytes);
-  return size && *size > 0 && static_cast<size_t>(*size) <= bytes.size() - kChunkHeaderSize;
-}
-
-// The first program of a bank, when its entry is whole.
-std::optional<std::span<const uint8_t>> FirstBankProgram(std::span<const uint8_t> bytes) {
-  std::span<const uint8_t> rest = bytes;
-  const auto entry = vst::TakeBankEntry(rest);
-  if (!entry || !entry->Complete)
-    return std::nullopt;
-  return entry->Bytes;
-}
 
 // Decimal only: no sign on unsigned values, no blanks, nothing after the digits.
 template <class T> T Number(std::string_view option, std::string_view text) {
@@ -153,9 +129,10 @@ Options:
                        and inputs give the same output file at any block size. Sets the
                        environment variable KRELTO_SEED, which the plugin reads when it
                        starts; without either, each run draws its own random spreads
-  --plugin PATH        the plugin library (default: the installed or built Krelto.so)
-  --lowest-octave N    octave number of MIDI note 0 in note names: 0, -1 or -2 (default:
-                       the plugin's setting in Settings.ini, else -2)
+  --plugin PATH        the plugin library (default: the Krelto.so installed with this
+                       tool, else the first in ~/.vst, /usr/local/lib/vst, /usr/lib/vst)
+  --lowest-octave N    octave number of MIDI note 0 in note names: 0, -1 or -2 (default
+                       -2, as the plugin numbers them until its user picks another)
   -q, --quiet          print nothing but errors
   -h, --help           show this text
   --version            show the version
@@ -171,54 +148,15 @@ Exit codes: 0 done, 1 wrong command line, 2 unusable MIDI file, 3 unusable plugi
 }
 
 TStateKind ClassifyState(std::span<const uint8_t> bytes) {
-  if (HasFrameTag(bytes))
-    return IsCompleteFrame(bytes) ? TStateKind::Program : TStateKind::Invalid;
-  const auto program = FirstBankProgram(bytes);
-  return program && IsCompleteFrame(*program) ? TStateKind::Bank : TStateKind::Invalid;
-}
-
-std::span<const uint8_t> ProgramChunk(std::span<const uint8_t> bytes) {
-  switch (ClassifyState(bytes)) {
-  case TStateKind::Program:
-    return bytes;
-  case TStateKind::Bank:
-    return *FirstBankProgram(bytes);
-  case TStateKind::Invalid:
-    break;
+  std::span<const uint8_t> rest = bytes;
+  if (rest.empty())
+    return TStateKind::Program;
+  while (!rest.empty()) {
+    const auto entry = vst::TakeBankEntry(rest);
+    if (!entry || !entry->Complete)
+      return TStateKind::Program;
   }
-  return {};
-}
-
-std::string DescribeStateProblem(std::span<const uint8_t> bytes) {
-  if (bytes.empty())
-    return "the file is empty";
-  if (HasFrameTag(bytes))
-    return IsCompleteFrame(bytes) ? "a single program, not a bank"
-                                  : "its size field does not match the file";
-  if (ClassifyState(bytes) == TStateKind::Bank)
-    return "a bank of programs, not a single preset";
-  return "no mmst frame at its start";
-}
-
-std::string FindPlugin(const std::string& requested, const std::string& executablePath) {
-  if (!requested.empty())
-    return requested;
-  std::error_code ec;
-  std::vector<fs::path> candidates;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec)
-    self = executablePath;
-  if (!self.empty())
-    candidates.push_back(self.parent_path().parent_path() / "lib" / "vst" / kPluginFileName);
-  candidates.emplace_back(KRELTO_PLUGIN_PATH);
-  if (const char* home = std::getenv("HOME"))
-    candidates.push_back(fs::path(home) / ".vst" / kPluginFileName);
-  candidates.push_back(fs::path("/usr/local/lib/vst") / kPluginFileName);
-  candidates.push_back(fs::path("/usr/lib/vst") / kPluginFileName);
-  for (const fs::path& candidate : candidates)
-    if (fs::is_regular_file(candidate, ec))
-      return candidate.string();
-  return KRELTO_PLUGIN_PATH;
+  return TStateKind::Bank;
 }
 
 } // namespace krelto::render

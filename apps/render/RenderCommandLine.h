@@ -1,6 +1,5 @@
 #pragma once
-// The command line of krelto-render, the checks made on state files before the plugin sees
-// them, and where the plugin library is looked for.
+// The command line of krelto-render and how a state file is handed to the plugin.
 //
 // Thread rules: any thread but the audio thread.
 #include "render/Render.h"
@@ -50,20 +49,10 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string UsageText();
 
-// What a state file holds: a program chunk (a preset file has exactly those bytes, framed
-// "mmst"), a bank chunk (per program a 32-bit little-endian size and a program chunk), or
-// neither.
-enum class TStateKind { Program, Bank, Invalid };
+// How a state file goes to the plugin (effSetChunk's index): as a bank when it is nothing but
+// whole bank entries (per program a 32-bit little-endian size and that many bytes), else as a
+// program. Whether the plugin can load it is the plugin's to say.
+enum class TStateKind { Program, Bank };
 TStateKind ClassifyState(std::span<const uint8_t> bytes);
-// The program chunk inside: all of a program chunk, the first program of a bank (the plugin has
-// one program), nothing for an invalid state.
-std::span<const uint8_t> ProgramChunk(std::span<const uint8_t> bytes);
-// Why ClassifyState gave Invalid, in a few words.
-std::string DescribeStateProblem(std::span<const uint8_t> bytes);
-
-// The library to load: the one asked for, else the first that exists of the installed layout
-// beside the executable (../lib/vst), the build tree's, ~/.vst, /usr/local/lib/vst and
-// /usr/lib/vst. When none exists, the build tree's path, so the error names it.
-std::string FindPlugin(const std::string& requested, const std::string& executablePath);
 
 } // namespace krelto::render

@@ -2,8 +2,6 @@
 
 #include "midifile/TempoMap.h"
 #include "model/QvlMidi.h"
-#include "plugin/QvlDataFolders.h"
-#include "plugin/QvlRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,10 +148,6 @@ std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& out
                    "more triggers") +
             " (all of them are in the written file)\n";
   return text;
-}
-
-int32_t LowestOctaveFromSettings() {
-  return LoadSettingsFile(SettingsFileName(DataFolder(kProductName))).LowestOctave;
 }
 
 } // namespace krelto::render

@@ -5,6 +5,7 @@
 // Thread rules: any thread but the audio thread. Note names follow the process-wide lowest
 // octave (model/QvlMidi.h), which FormatSummary sets from TSummaryInfo.
 #include "midifile/MidiFile.h"
+#include "model/QvlMidi.h"
 #include "render/Render.h"
 
 #include <cstddef>
@@ -23,7 +24,7 @@ struct TSummaryInfo {
   std::string PresetName; // empty: the plugin's own start-up state
   double SampleRate = kDefaultSampleRate;
   int32_t BlockSize = kDefaultBlockSize;
-  int32_t LowestOctave = -2;
+  int32_t LowestOctave = kDefaultLowestOctave;
   size_t MaxListedChords = kDefaultListedChords;
   std::optional<uint64_t> Seed; // the plugin's random seed, when the user chose it
 };
@@ -33,9 +34,5 @@ std::string DescribeChord(const TTriggerChord& chord);
 
 std::string FormatSummary(const smf::TMidiFile& input, const smf::TMidiFile& output,
                           const TRenderResult& result, const TSummaryInfo& info);
-
-// The lowest octave of the plugin's settings file in the user's data folder, as the plugin
-// reads it at start-up (its default when there is no file).
-int32_t LowestOctaveFromSettings();
 
 } // namespace krelto::render

@@ -22,9 +22,10 @@ inline constexpr int32_t kMidiNoteCount = 128;
 inline constexpr int32_t kMinMidiNote = 0;
 inline constexpr int32_t kMaxMidiNote = kMidiNoteCount - 1;
 inline constexpr int32_t kMaxMidiVelocity = kMaxMidiData;
-// The octave numbers the settings allow for note 0.
+// The octave numbers the settings allow for note 0, and the one used until a user picks another.
 inline constexpr int32_t kMinLowestOctave = -2;
 inline constexpr int32_t kMaxLowestOctave = 0;
+inline constexpr int32_t kDefaultLowestOctave = -2;
 
 inline constexpr std::array<std::string_view, kNotesPerOctave> kNoteNames = {
     "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};

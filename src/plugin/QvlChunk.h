@@ -4,7 +4,7 @@
 //
 // A broken frame throws EChunkFrameError and a file that cannot be read or written throws
 // EChunkFileError; both are distinct from EStreamError (the payload's own failures), because
-// the host-chunk handler drops frame failures silently but reports stream failures to the user.
+// the host-chunk handler only logs frame failures but reports stream failures to the user.
 //
 // Thread rules: a chunk object belongs to one thread at a time (any thread); the file
 // operations do blocking I/O, so never on the audio thread.

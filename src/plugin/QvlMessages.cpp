@@ -71,10 +71,17 @@ void TQvlMessages::ReportFailure(std::string_view action, std::string_view capti
   }
 }
 
+void TQvlMessages::Log(const TQvlMessage& message) const noexcept {
+  try {
+    std::fputs(LogLine(FProductName, message).c_str(), stderr);
+  } catch (...) {
+    // Out of memory: the line is lost, which is all that can happen to it now.
+  }
+}
+
 void TQvlMessages::Keep(TQvlMessage message) noexcept {
   try {
-    const std::string line = LogLine(FProductName, message);
-    std::fputs(line.c_str(), stderr);
+    Log(message);
     std::lock_guard lock(FLock);
     FPending.push_back(std::move(message));
     while (FPending.size() > kMaxPendingMessages)

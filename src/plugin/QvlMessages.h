@@ -11,7 +11,7 @@
 //
 // Thread rules:
 // - editor thread only: InstallSink, RemoveSink, DeliverPendingMessages.
-// - any thread but the audio thread: ReportMessage, ReportFailure, TakePendingMessages,
+// - any thread but the audio thread: ReportMessage, ReportFailure, Log, TakePendingMessages,
 //   HasPendingMessages (they lock a mutex that is held only to move a message, and allocate).
 #include "Units/QvlMessageTypes.h"
 
@@ -53,6 +53,9 @@ class TQvlMessages {
   // Never throws: a failure to show or keep a message must not become a failure of its own in the
   // catch handler that reports it. If the sink throws, the message is kept instead.
   void ReportMessage(TQvlMessage message) noexcept;
+  // Written to standard error only, neither shown nor kept: for failures the user need not see
+  // in the editor (a host handing over a state that was never ours).
+  void Log(const TQvlMessage& message) const noexcept;
   // A warning with OK whose text is FailureText(action, failure.what()).
   void ReportFailure(std::string_view action, std::string_view caption,
                      const std::exception& failure) noexcept;

@@ -7,6 +7,7 @@
 // allocate).
 #include "Units/QvlIniFile.h"
 #include "Units/QvlSkins.h"
+#include "model/QvlMidi.h"
 
 #include <cstdint>
 #include <string>
@@ -17,8 +18,6 @@ namespace krelto {
 inline constexpr std::string_view kSettingsSection = "Config";
 inline constexpr std::string_view kStyleKey = "Style";
 inline constexpr std::string_view kLowestOctaveKey = "LowestOctave";
-
-inline constexpr int32_t kDefaultLowestOctave = -2;
 
 struct TSettings {
   int32_t Style = kDefaultStyle;

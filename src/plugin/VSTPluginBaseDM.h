@@ -173,7 +173,7 @@ class TVSTPluginBase : public TVSTModule {
   void LoadSettings();
   void SaveSettings();
   void OnStoreChunk(int32_t programIndex, std::vector<uint8_t>& data) override;
-  void OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data) override;
+  bool OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data) override;
   // Tells the user that `action` failed (e.g. "Error loading preset.") and why.
   virtual void ReportFailure(IEditorLink* ownerForm, const std::string& action,
                              const std::string& message, const std::string& caption);

@@ -86,16 +86,30 @@ void TVSTPluginBase::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
   data = chunk.SaveToStream();
 }
 
-void TVSTPluginBase::OnLoadChunk(int32_t, std::span<const uint8_t> data) {
+bool TVSTPluginBase::OnLoadChunk(int32_t, std::span<const uint8_t> data) {
   static constexpr size_t kSmallestChunk = 9;
-  if (data.size() < kSmallestChunk)
-    return;
+  // A state the host cannot have had from us is only logged, never shown: the host answers for
+  // it, and it learns from effSetChunk's answer that nothing was loaded.
+  const auto logFailure = [this](std::string_view reason) {
+    Messages->Log({FailureText("Error loading preset.", reason), "Load Preset"});
+  };
+  if (data.size() < kSmallestChunk) {
+    logFailure(kStreamReadErrorText); // too short for a frame: the current state stays
+    return false;
+  }
   auto edit = EditSetup();
   ParameterValues->ResetAll();
   TQvlChunk chunk;
-  chunk.LoadFromStream(data); // a broken frame ends the host call here, silently
-  if (!LoadPreset(chunk, true, nullptr))
-    ParameterValues->ResetAll();
+  try {
+    chunk.LoadFromStream(data);
+  } catch (const EChunkFrameError& e) {
+    logFailure(e.what());
+    return false;
+  }
+  if (LoadPreset(chunk, true, nullptr))
+    return true;
+  ParameterValues->ResetAll();
+  return false;
 }
 
 void TVSTPluginBase::LoadInitPreset() {

@@ -286,7 +286,9 @@ VstIntPtr TVSTModule::OnVendorSpecific(int32_t, VstIntPtr, void*, float) {
 void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
   data.clear();
 }
-void TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {}
+bool TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {
+  return false;
+}
 std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) {
   return nullptr;
 }
@@ -320,11 +322,15 @@ VstIntPtr TVSTModule::GetChunk(void** data, bool isPreset) {
 }
 
 VstIntPtr TVSTModule::SetChunk(const void* data, VstIntPtr size, bool isPreset) {
-  if (!data || size <= 0)
+  if (size < 0 || (!data && size > 0))
     return 0;
-  std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
+  // An empty state still goes to the module, which judges it like any other it cannot load.
+  const std::span<const uint8_t> bytes =
+      size > 0 ? std::span(static_cast<const uint8_t*>(data), static_cast<size_t>(size))
+               : std::span<const uint8_t>();
+  bool loaded = true;
   if (isPreset) {
-    OnLoadChunk(FCurrentProgram, bytes);
+    loaded = OnLoadChunk(FCurrentProgram, bytes);
   } else {
     std::span<const uint8_t> rest = bytes;
     std::span<const uint8_t> current;
@@ -333,15 +339,15 @@ VstIntPtr TVSTModule::SetChunk(const void* data, VstIntPtr size, bool isPreset) 
       if (!entry)
         break;
       // A program cut short still goes to the module, which judges its own frame.
-      OnLoadChunk(i, entry->Bytes);
+      loaded = OnLoadChunk(i, entry->Bytes) && loaded;
       if (i == FCurrentProgram)
         current = entry->Bytes;
     }
-    if (!current.empty())
-      OnLoadChunk(FCurrentProgram, current);
+    // A bank without the current program's entry leaves the module an empty program to refuse.
+    loaded = OnLoadChunk(FCurrentProgram, current) && loaded;
   }
   RequestEditorUpdate();
-  return 1;
+  return loaded ? 1 : 0;
 }
 
 void TVSTModule::OpenEditor(void* parent) {

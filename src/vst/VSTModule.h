@@ -137,7 +137,9 @@ class TVSTModule {
   virtual vst::VstIntPtr OnVendorSpecific(int32_t index, vst::VstIntPtr value, void* ptr,
                                           float opt);
   virtual void OnStoreChunk(int32_t programIndex, std::vector<uint8_t>& data);
-  virtual void OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data);
+  // True when the program's state was loaded; false (the module having told why) makes
+  // effSetChunk answer 0, so the host knows it did not get the state it saved.
+  virtual bool OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data);
   // Editor window life; CreateEditorWindow returns null when there is no editor to show.
   virtual std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow);
   // Whether effEditGetRect and effEditOpen have a window to speak of; by default what the flags

@@ -1,6 +1,7 @@
 // krelto-render and krelto-demo as a user runs them: through the built executables, which load
 // the built plugin library by its VST entry point.
 #include "render/RenderCommandLine.h"
+#include "Units/QvlBytes.h"
 #include "demophrase/DemoPhrase.h"
 #include "host/TestHost.h"
 #include "midifile/MidiFile.h"
@@ -81,7 +82,12 @@ class RenderCommandLineTest : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(FDir / "out.txt"),
             Slurp(FDir / "err.txt")};
   }
-  TRun Render(const std::vector<std::string>& args) { return Run(KRELTO_RENDER_PATH, args); }
+  // The renderer on this build's library, named, so that no plugin folder of the build or the
+  // machine decides which one plays (a later --plugin wins).
+  TRun Render(std::vector<std::string> args, const std::string& prelude = "") {
+    args.insert(args.begin(), {"--plugin", KRELTO_PLUGIN_PATH});
+    return Run(KRELTO_RENDER_PATH, args, prelude);
+  }
 
   std::string Path(const char* name) const { return (FDir / name).string(); }
 
@@ -146,9 +152,6 @@ std::string LibcPath() {
 TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
   smf::SaveMidiFile(Path("ok.mid"), demo::DemoPhrase());
   Spit(FDir / "text.mid", {'h', 'e', 'l', 'l', 'o', '\n'});
-  Spit(FDir / "garbage.quorvel4p",
-       {'m', 'm', 's', 't', 8, 0, 0, 0, 'T', 'P', 'F', '1', 0, 0, 0, 0});
-  Spit(FDir / "cut.quorvel4p", {'m', 'm', 's', 't', 100, 0, 0, 0, 'T', 'P', 'F', '0'});
   Spit(FDir / "notes.txt", {'n', 'o', 'p', 'e'});
   // At the slowest tempo a tick of a 1-tick quarter lasts 16.8 s: two days in 10000 ticks.
   smf::TMidiFile endless;
@@ -191,11 +194,6 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
       {{ok, "--preset", pipe}, kExitPreset, pipe + ": is a named pipe, not a preset"},
       {{ok, "--preset", "/dev/null"}, kExitPreset, "/dev/null: is a device, not a preset"},
       {{ok, "--chunk", folder}, kExitPreset, folder + ": is a folder, not a state chunk"},
-      {{ok, "--preset", Path("notes.txt")}, kExitPreset, "not a Krelto preset"},
-      {{ok, "--preset", Path("cut.quorvel4p")}, kExitPreset, "size field does not match"},
-      {{ok, "--preset", Path("garbage.quorvel4p")},
-       kExitPreset,
-       "does not load: Error loading preset. Invalid stream format"},
       {{ok, "--out", Path("no-such-folder/x.mid")},
        kExitOutput,
        Path("no-such-folder/x.mid") + ": cannot write the file: No such file or directory"},
@@ -212,6 +210,59 @@ TEST_F(RenderCommandLineTest, FailuresAreOneLineWithTheirOwnExitCode) {
     EXPECT_EQ(run.Out, "") << what;
   }
   EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// Whether a preset or chunk loaded, the renderer learns from the plugin's answer alone; the
+// plugin's own line on standard error says why, the renderer's line follows it.
+TEST_F(RenderCommandLineTest, StatesThePluginRefusesEndWithThePluginsReason) {
+  smf::SaveMidiFile(Path("ok.mid"), demo::DemoPhrase());
+  const std::vector<uint8_t> demoPreset = demo::DemoPresetBytes();
+  std::vector<uint8_t> wrongSignature = demoPreset;
+  wrongSignature[8] = 'X';
+  std::vector<uint8_t> demoBank = {0, 0, 0, 0};
+  StoreLE32(demoBank, static_cast<uint32_t>(demoPreset.size()));
+  demoBank.insert(demoBank.end(), demoPreset.begin(), demoPreset.end());
+  std::vector<uint8_t> brokenBank = demoBank;
+  brokenBank[4 + 8] = 'X';
+  const struct {
+    const char* File;
+    std::vector<uint8_t> Bytes;
+    const char* Option;
+    const char* Reason;  // the plugin's
+    int PluginLines = 1; // a bank's program is judged twice, in the loop and as the current one
+  } cases[] = {
+      {"empty.quorvel4p", {}, "--preset", "Stream read error"},
+      {"short.quorvel4p", {'n', 'o', 'p', 'e'}, "--preset", "Stream read error"},
+      {"text.quorvel4p",
+       {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'},
+       "--preset",
+       "Invalid stream format"},
+      {"cut.quorvel4p",
+       {'m', 'm', 's', 't', 100, 0, 0, 0, 'T', 'P', 'F', '0'},
+       "--preset",
+       "Stream read error"},
+      {"signature.quorvel4p", wrongSignature, "--preset", "Invalid stream format"},
+      {"bank.quorvel4p", demoBank, "--preset", "Invalid stream format"},
+      {"broken.bank", brokenBank, "--chunk", "Invalid stream format", 2},
+      {"empty.chunk", {}, "--chunk", "Stream read error"},
+  };
+  for (const auto& c : cases) {
+    Spit(FDir / c.File, c.Bytes);
+    const TRun run = Render({Path("ok.mid"), c.Option, Path(c.File)});
+    EXPECT_EQ(run.ExitCode, kExitPreset) << c.File << ": " << run.Err;
+    std::string expected;
+    for (int i = 0; i < c.PluginLines; ++i)
+      expected += "Krelto: Load Preset: Error loading preset. \"" + std::string(c.Reason) + "\"\n";
+    expected += "krelto-render: " + Path(c.File) + ": the plugin did not load this " +
+                (std::string(c.Option) == "--preset" ? "preset" : "state chunk") + "\n";
+    EXPECT_EQ(run.Err, expected) << c.File;
+    EXPECT_EQ(run.Out, "") << c.File;
+  }
+  // The same bank loads as a host's state, so the failures above were the plugin's verdicts.
+  Spit(FDir / "demo.bank", demoBank);
+  const TRun bank = Render({Path("ok.mid"), "-q", "--chunk", Path("demo.bank")});
+  EXPECT_EQ(bank.ExitCode, kExitOk) << bank.Err;
+  EXPECT_EQ(bank.Err, "");
 }
 
 // Every tool answers -h, --help and --version, and refuses what it does not know in one line.
@@ -290,13 +341,10 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFileOrAHostsBankChunk) {
   EXPECT_NE(run.Out.find("input  : 1 note,"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("output : 3 notes,"), std::string::npos) << run.Out;
 
-  // Without the option, note names follow the plugin's own setting in the user's data folder.
-  fs::create_directories(FDir / "data" / "Quorvel4" / "Krelto");
-  std::ofstream(FDir / "data" / "Quorvel4" / "Krelto" / "Settings.ini")
-      << "[Config]\nLowestOctave=0\n";
-  const TRun fromSettings = Render({Path("worked.mid"), "--preset", preset});
-  EXPECT_NE(fromSettings.Out.find("C5 (100)  => C5 - E5 - G5"), std::string::npos)
-      << fromSettings.Out;
+  // Without the option, note names number octaves as the plugin does until its user picks
+  // another; a host cannot see the plugin's settings.
+  const TRun byDefault = Render({Path("worked.mid"), "--preset", preset});
+  EXPECT_NE(byDefault.Out.find("C3 (100)  => C3 - E3 - G3"), std::string::npos) << byDefault.Out;
 
   const smf::TMidiFile output = smf::LoadMidiFile(Path("worked-krelto.mid"));
   const smf::TTempoMap map(output);
@@ -321,6 +369,8 @@ TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFileOrAHostsBankChunk) {
 // What the README's main job runs: the demo written by krelto-demo, played by krelto-render.
 TEST_F(RenderCommandLineTest, DemoPlaysTheTriadsOfCMajorStrummed) {
   ASSERT_EQ(Run(KRELTO_DEMO_PATH, {FDir.string()}).ExitCode, 0);
+  const std::vector<uint8_t> preset = demo::DemoPresetBytes();
+  EXPECT_EQ(Slurp(FDir / "Demo.quorvel4p"), std::string(preset.begin(), preset.end()));
   const TRun run = Render(
       {Path("demo-phrase.mid"), "--preset", Path("Demo.quorvel4p"), "--out", Path("demo.mid")});
   ASSERT_EQ(run.ExitCode, 0) << run.Err;
@@ -362,6 +412,59 @@ TEST_F(RenderCommandLineTest, DemoPlaysTheTriadsOfCMajorStrummed) {
   }
 }
 
+// The tools find the plugin installed with them from their own folder, wherever the prefix is:
+// in a copy of the installed layout (a stand-in plugin there shows which library was loaded) and
+// in the build tree, which mirrors that layout.
+TEST_F(RenderCommandLineTest, ToolsFindThePluginInstalledWithThem) {
+  const fs::path vstDir = KRELTO_INSTALL_VST_DIR;
+  if (vstDir.is_absolute())
+    GTEST_SKIP() << "the plugin installs to an absolute folder, " << vstDir
+                 << ", which the tools name as it stands";
+  const fs::path prefix = FDir / "prefix";
+  const fs::path render = prefix / "bin" / "krelto-render";
+  const fs::path info = prefix / "bin" / "krelto-info";
+  const fs::path plugin = prefix / vstDir / "Krelto.so";
+  fs::create_directories(render.parent_path());
+  fs::create_directories(plugin.parent_path());
+  fs::copy_file(KRELTO_RENDER_PATH, render);
+  fs::copy_file(KRELTO_INFO_PATH, info);
+  fs::copy_file(KRELTO_SCRIPTED_PLUGIN_PATH, plugin);
+  smf::TMidiFile input;
+  input.Format = 0;
+  input.Tracks.push_back({{smf::TEvent::EndOfTrack(480)}});
+  smf::SaveMidiFile(Path("silence.mid"), input);
+  // No ~/.vst to fall back on.
+  const std::string home = "HOME=" + Quote(FDir.string()) + " ";
+
+  // Only the stand-in plays a note from silence.
+  const TRun run = Run(render.string(), {Path("silence.mid"), "-q", "--out", Path("found.mid")},
+                       home + "KRELTO_TEST_OUTPUT='on@10 off@20' ");
+  ASSERT_EQ(run.ExitCode, kExitOk) << run.Err;
+  EXPECT_EQ(smf::LoadMidiFile(Path("found.mid")).Tracks.at(0).Events.size(), 3u);
+  // The stand-in declares no parameters; the real plugin thirty.
+  const TRun stated = Run(info.string(), {}, home);
+  ASSERT_EQ(stated.ExitCode, kExitOk) << stated.Err;
+  EXPECT_NE(stated.Out.find("Parameters  : 0\n"), std::string::npos) << stated.Out;
+
+  // Nothing installed there: the error names where the plugin was expected, unless this machine
+  // has one installed where every host looks.
+  fs::remove(plugin);
+  if (!fs::exists("/usr/local/lib/vst/Krelto.so") && !fs::exists("/usr/lib/vst/Krelto.so")) {
+    const TRun missing = Run(render.string(), {Path("silence.mid"), "-q"}, home);
+    EXPECT_EQ(missing.ExitCode, kExitPlugin);
+    EXPECT_NE(missing.Err.find(plugin.string()), std::string::npos) << missing.Err;
+  }
+
+  // The build tree's tools sit one folder below apps/, where the plugin folder holds a link to
+  // the library this build made.
+  const fs::path mirrored = fs::path(KRELTO_INFO_PATH).parent_path() / ".." / vstDir / "Krelto.so";
+  ASSERT_TRUE(fs::exists(mirrored)) << mirrored;
+  EXPECT_TRUE(fs::equivalent(mirrored, KRELTO_PLUGIN_PATH)) << mirrored;
+  const TRun built = Run(KRELTO_INFO_PATH, {}, home);
+  ASSERT_EQ(built.ExitCode, kExitOk) << built.Err;
+  EXPECT_NE(built.Out.find("Parameters  : 30\n"), std::string::npos) << built.Out;
+}
+
 // Notes the plugin leaves on have their own exit code, quiet or not; the output is still written.
 // The scripted plugin sends note 60's note-on and note-off in the order given, due at the deltas
 // given: only the due order counts.
@@ -383,7 +486,7 @@ TEST_F(RenderCommandLineTest, NotesLeftOnGiveTheirOwnExitCodeEvenWhenQuiet) {
                                      "--out", Path("left.mid")};
     if (c.Quiet)
       args.push_back("-q");
-    const TRun run = Run(KRELTO_RENDER_PATH, args, "KRELTO_TEST_OUTPUT=" + Quote(c.Script) + " ");
+    const TRun run = Render(args, "KRELTO_TEST_OUTPUT=" + Quote(c.Script) + " ");
     const std::string what = std::string(c.Script) + (c.Quiet ? " -q" : "");
     EXPECT_EQ(run.ExitCode, c.ExitCode) << what << ": " << run.Err;
     const smf::TMidiFile output = smf::LoadMidiFile(Path("left.mid"));
@@ -419,8 +522,8 @@ TEST_F(RenderCommandLineTest, AFailedWriteKeepsTheOldOutputFile) {
 
   // SIGXFSZ ignored, so the write fails with its reason instead of killing the tool; the limit
   // (in blocks of 512 or 1024 bytes, depending on the shell) leaves room for the error line only.
-  const TRun limited = Run(KRELTO_RENDER_PATH, {Path("long.mid"), "-q", "--out", Path("kept.mid")},
-                           "trap '' XFSZ; ulimit -f 2; ");
+  const TRun limited =
+      Render({Path("long.mid"), "-q", "--out", Path("kept.mid")}, "trap '' XFSZ; ulimit -f 2; ");
   EXPECT_EQ(limited.ExitCode, kExitOutput) << limited.Err;
   EXPECT_EQ(limited.Err,
             "krelto-render: " + Path("kept.mid") + ": cannot write the file: File too large\n");
@@ -488,7 +591,7 @@ TEST_F(RenderCommandLineTest, TheSameSeedRendersTheSameFileAtAnyBlockSize) {
     std::vector<std::string> args = {Path("phrase.mid"), "-q", "--preset", preset, "--out",
                                      Path(name.c_str())};
     args.insert(args.end(), extra.begin(), extra.end());
-    const TRun run = Run(KRELTO_RENDER_PATH, args, prelude);
+    const TRun run = Render(args, prelude);
     EXPECT_EQ(run.ExitCode, kExitOk) << name << ": " << run.Err;
     return Slurp(FDir / name);
   };
@@ -501,23 +604,25 @@ TEST_F(RenderCommandLineTest, TheSameSeedRendersTheSameFileAtAnyBlockSize) {
   EXPECT_NE(render("e.mid", {"--seed", "43"}), reference);
 }
 
+// Only whole banks go to the plugin as banks; everything else is the plugin's to judge as a
+// program.
 TEST(RenderStateTest, ProgramAndBankChunksAreToldApart) {
   const std::vector<uint8_t> program = {'m', 'm', 's', 't', 2, 0, 0, 0, 'a', 'b'};
   std::vector<uint8_t> bank = {10, 0, 0, 0};
   bank.insert(bank.end(), program.begin(), program.end());
+  std::vector<uint8_t> twoPrograms = bank;
+  twoPrograms.insert(twoPrograms.end(), bank.begin(), bank.end());
   std::vector<uint8_t> longBank = bank;
   longBank[0] = 11;
+  std::vector<uint8_t> trailing = bank;
+  trailing.push_back(0);
   const struct {
     std::vector<uint8_t> Bytes;
     TStateKind Kind;
-  } cases[] = {{program, TStateKind::Program},
-               {bank, TStateKind::Bank},
-               {longBank, TStateKind::Invalid},
-               {{'m', 'm', 's', 't', 3, 0, 0, 0, 'a', 'b'}, TStateKind::Invalid},
-               {{'m', 'm', 's', 't', 0xFF, 0xFF, 0xFF, 0xFF, 'a'}, TStateKind::Invalid},
-               {{1, 2}, TStateKind::Invalid}};
+  } cases[] = {{program, TStateKind::Program},  {bank, TStateKind::Bank},
+               {twoPrograms, TStateKind::Bank}, {longBank, TStateKind::Program},
+               {trailing, TStateKind::Program}, {{0, 0, 0, 0}, TStateKind::Bank},
+               {{1, 2}, TStateKind::Program},   {{}, TStateKind::Program}};
   for (const auto& c : cases)
     EXPECT_EQ(ClassifyState(c.Bytes), c.Kind) << c.Bytes.size();
-  const auto inner = ProgramChunk(bank);
-  EXPECT_EQ(std::vector<uint8_t>(inner.begin(), inner.end()), program);
 }

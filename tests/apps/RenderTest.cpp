@@ -1,4 +1,5 @@
 #include "render/Render.h"
+#include "host/TestHost.h"
 #include "plugin/Plugin.h"
 #include "render/RenderSummary.h"
 

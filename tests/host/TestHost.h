@@ -1,131 +1,33 @@
 #pragma once
-// Our own VST 2.x host for end-to-end tests: loads the built plugin library through its entry
-// point, like a DAW does, answers the callbacks, drives the dispatcher and processing, and
-// records what the plugin sends back (MIDI output per block, automation notices).
+// The tools' VST host (apps/host) as the end-to-end tests use it: by default on the plugin
+// library of this build, with helpers that spell MIDI messages.
 //
-// Thread rules: a TTestPlugin may be driven from several threads (stress tests); the recorded
-// output is guarded by a mutex, the transport fields are set by the test between blocks.
+// Thread rules: those of host::THostedPlugin.
 #include "Units/QvlMidiStatus.h"
-#include "vst/VSTAbi.h"
-
-#include <cstdint>
-#include <mutex>
-#include <string>
-#include <vector>
+#include "host/HostedPlugin.h"
+#include "host/PluginLibrary.h"
 
 namespace krelto::testhost {
 
-struct TMidiMessage {
-  uint8_t Status = 0;
-  uint8_t Data1 = 0;
-  uint8_t Data2 = 0;
-  int32_t Delta = 0;
-};
+using host::TAutomation;
+using host::TMidiMessage;
+using host::TOutputEvent;
 
-struct TOutputEvent {
-  double BlockStart = 0; // the host's sample position of the block that carried the event
-  int32_t Delta = 0;
-  uint8_t Status = 0;
-  uint8_t Data1 = 0;
-  uint8_t Data2 = 0;
-  int32_t ByteSize = 0;
-  double Time() const { return BlockStart + Delta; }
-};
-
-struct TAutomation {
-  int32_t Index;
-  float Value;
-};
-
-// The plugin library, loaded once per process.
-class TPluginLibrary {
+class TPluginLibrary : public host::TPluginLibrary {
  public:
-  explicit TPluginLibrary(const std::string& path);
-  ~TPluginLibrary();
-  vst::AEffect* (*Entry)(vst::AudioMasterCallback) = nullptr;
-  vst::AEffect* (*MainEntry)(vst::AudioMasterCallback) = nullptr;
-  void* (*WinampEntry)() = nullptr;
+  using host::TPluginLibrary::TPluginLibrary;
+  // The library this build made, loaded once per process.
   static TPluginLibrary& Default();
-
- private:
-  void* FHandle = nullptr;
 };
 
-class TTestPlugin {
+class TTestPlugin : public host::THostedPlugin {
  public:
-  using TEntry = vst::AEffect* (*)(vst::AudioMasterCallback);
-  explicit TTestPlugin(TPluginLibrary& library = TPluginLibrary::Default(),
+  explicit TTestPlugin(host::TPluginLibrary& library = TPluginLibrary::Default(),
                        vst::VstIntPtr hostVersion = vst::kVstVersion)
-      : TTestPlugin(library.Entry, hostVersion) {}
+      : THostedPlugin(library.Entry, hostVersion) {}
   // Any entry point: the library's, or an in-process one for tests that reach into the module.
-  explicit TTestPlugin(TEntry entry, vst::VstIntPtr hostVersion = vst::kVstVersion);
-  ~TTestPlugin();
-  TTestPlugin(const TTestPlugin&) = delete;
-  TTestPlugin& operator=(const TTestPlugin&) = delete;
-
-  vst::AEffect* Effect() const { return FEffect; }
-  explicit operator bool() const { return FEffect != nullptr; }
-
-  vst::VstIntPtr Dispatch(int32_t opcode, int32_t index = 0, vst::VstIntPtr value = 0,
-                          void* ptr = nullptr, float opt = 0);
-  std::string GetString(int32_t opcode, int32_t index = 0);
-  bool CanDo(const char* text);
-  void SetParameter(int32_t index, float value);
-  float GetParameter(int32_t index);
-  std::string ParameterName(int32_t index) { return GetString(vst::effGetParamName, index); }
-  std::string ParameterDisplay(int32_t index) { return GetString(vst::effGetParamDisplay, index); }
-  // Also the rate the host reports in its time info.
-  void SetSampleRate(float rate) {
-    HostSampleRate = rate;
-    Dispatch(vst::effSetSampleRate, 0, 0, nullptr, rate);
-  }
-  std::vector<uint8_t> GetChunk(bool isPreset = true);
-  vst::VstIntPtr SetChunk(const std::vector<uint8_t>& data, bool isPreset = true);
-
-  // Sends MIDI for the next block, then processes it. While playing, the transport position
-  // advances by the block size after each block.
-  void SendMidi(const std::vector<TMidiMessage>& messages);
-  void Process(int32_t frames);
-  void Block(int32_t frames, const std::vector<TMidiMessage>& messages = {}) {
-    SendMidi(messages);
-    Process(frames);
-  }
-
-  // Transport as the host reports it.
-  bool Playing = true;
-  double SamplePos = 0;
-  bool ProvideTimeInfo = true;
-  double HostSampleRate = 44100;
-  // Musical position at the next block's start, reported only when Tempo is above 0: tempo in
-  // quarters per minute, position and bar start in quarters; the signature only when its
-  // numerator is above 0. Unlike SamplePos they do not advance by themselves.
-  struct TMusicalTime {
-    double Tempo = 0;
-    double PpqPos = 0;
-    double BarStartPos = 0;
-    int32_t TimeSigNumerator = 0;
-    int32_t TimeSigDenominator = 0;
-  };
-  TMusicalTime Musical;
-
-  std::vector<TOutputEvent> TakeOutput();
-  std::vector<TAutomation> TakeAutomation();
-  std::vector<TOutputEvent> Output() const;
-
- private:
-  static vst::VstIntPtr Callback(vst::AEffect* effect, int32_t opcode, int32_t index,
-                                 vst::VstIntPtr value, void* ptr, float opt);
-  vst::VstIntPtr HandleCallback(int32_t opcode, int32_t index, vst::VstIntPtr value, void* ptr,
-                                float opt);
-
-  vst::AEffect* FEffect = nullptr;
-  vst::VstIntPtr FHostVersion;
-  vst::VstTimeInfo FTimeInfo{};
-  double FCurrentBlockStart = 0;
-  mutable std::mutex FLock;
-  std::vector<TOutputEvent> FOutput;
-  std::vector<TAutomation> FAutomation;
-  std::vector<float> FLeft, FRight;
+  explicit TTestPlugin(TEntry entry, vst::VstIntPtr hostVersion = vst::kVstVersion)
+      : THostedPlugin(entry, hostVersion) {}
 };
 
 inline TMidiMessage NoteOn(int channel, int note, int velocity, int delta = 0) {

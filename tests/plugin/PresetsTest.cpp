@@ -109,6 +109,33 @@ TEST(Presets, BankChunkCarriesTheProgramChunk) {
             a.Module->EditSetup().Setup().Triggers[5].ChordID());
 }
 
+// A bank answers the host 0 unless its program loads; a bank without one leaves the state as it
+// was. The program is judged in the loop and again as the current one, so a broken one is
+// logged twice.
+TEST(Presets, BankLoadsAnswerForTheirProgram) {
+  TPluginFixture a;
+  Shape(a);
+  auto broken = a.Host.GetChunk(false);
+  broken[4 + 8] = 'X'; // the program's signature
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bank;
+    int Logged;
+  } cases[] = {{"broken program", broken, 2},
+               {"no room for a size", {1, 2}, 1},
+               {"size only", {0, 0, 0, 0}, 2},
+               {"program cut short", {40, 0, 0, 0, 'm', 'm', 's', 't'}, 2}};
+  for (const auto& c : cases) {
+    TPluginFixture b;
+    b.SetChord(0, 5, {{0, 0}});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(b.Host.SetChunk(c.Bank, false), 0) << c.What;
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), c.Logged) << c.What << ": " << logged;
+    EXPECT_EQ(logged.rfind("Krelto: Load Preset: Error loading preset. ", 0), 0u) << logged;
+  }
+}
+
 TEST(Presets, SaveInOneInstanceLoadInAnother) {
   TPluginFixture a, b;
   Shape(a);
@@ -296,7 +323,14 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
   };
   for (const Case& c : cases) {
     TPluginFixture f;
-    f.Host.SetChunk(Stream(c.Options));
+    ::testing::internal::CaptureStderr();
+    // The host learns from the answer whether it got its state back.
+    EXPECT_EQ(f.Host.SetChunk(Stream(c.Options)), c.Message.empty() ? 1 : 0) << c.What;
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged, c.Message.empty()
+                          ? ""
+                          : "Krelto: Load Preset: Error loading preset. \"" + c.Message + "\"\n")
+        << c.What;
     const auto reports = f.TakeReports();
     if (c.Message.empty())
       EXPECT_TRUE(reports.empty()) << c.What;
@@ -317,50 +351,54 @@ TEST(Presets, BrokenFramesAndShortData) {
   f.SetChord(0, 5, {{0, 0}});
   f.SetPlain("Note1 End", 200);
   const auto good = f.Host.GetChunk();
+  const char* const kRead = "Stream read error";
+  const char* const kFormat = "Invalid stream format";
   struct Case {
     const char* What;
     std::vector<uint8_t> Data;
-    bool SetupKept; // the chord survives
-    float Note1End; // parameters after the call
-    bool Reported;  // the user is told
+    bool SetupKept;     // the chord survives
+    float Note1End;     // parameters after the call
+    bool Reported;      // the user is told in the editor
+    const char* Reason; // on standard error; every case answers the host 0
   } cases[] = {
-      {"under 9 bytes is ignored", {good.begin(), good.begin() + 8}, true, 200, false},
+      {"under 9 bytes is ignored", {good.begin(), good.begin() + 8}, true, 200, false, kRead},
+      {"nothing at all", {}, true, 200, false, kRead},
       {"wrong frame tag",
        [&] {
          auto d = good;
          d[0] = 'x';
          return d;
        }(),
-       true, 0, false},
+       true, 0, false, kFormat},
       {"declared size too large",
        [&] {
          auto d = good;
          d[5] = 0x7F;
          return d;
        }(),
-       true, 0, false},
+       true, 0, false, kRead},
       {"declared size 0",
        [&] {
          auto d = good;
          d[4] = d[5] = 0;
          return d;
        }(),
-       false, 0, true},
+       false, 0, true, kFormat},
       {"declared size negative",
        [&] {
          auto d = good;
          d[7] = 0x80;
          return d;
        }(),
-       false, 0, true},
+       false, 0, true, kFormat},
       {"wrong signature",
        [&] {
          auto d = good;
          d[8] = 'X';
          return d;
        }(),
-       false, 0, true},
-      {"fewer bytes than declared", {good.begin(), good.begin() + 300}, true, 0, false},
+       false, 0, true, kFormat},
+      {"fewer bytes than declared", {good.begin(), good.begin() + 300}, true, 0, false, kRead},
       {"stream cut short before the triggers",
        [&] {
          std::vector<uint8_t> d(good.begin(), good.begin() + 60);
@@ -368,21 +406,23 @@ TEST(Presets, BrokenFramesAndShortData) {
          d[5] = 0;
          return d;
        }(),
-       false, 0, true},
+       false, 0, true, kRead},
       {"bad tag",
        [&] {
          auto d = good;
          d[13] = 0x07;
          return d;
        }(),
-       false, 0, true},
+       false, 0, true, "Invalid property value"},
   };
   for (const Case& c : cases) {
     TPluginFixture g;
     g.Host.SetChunk(good);
-    ::testing::internal::CaptureStderr(); // broken frames are only logged
-    g.Host.SetChunk(c.Data);
-    ::testing::internal::GetCapturedStderr();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(g.Host.SetChunk(c.Data), 0) << c.What;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Krelto: Load Preset: Error loading preset. \"" + std::string(c.Reason) + "\"\n")
+        << c.What;
     EXPECT_EQ(g.Module->EditSetup().Setup().Triggers[0].RootNote == 5, c.SetupKept) << c.What;
     EXPECT_FLOAT_EQ((*g.Module->ParameterValues)[2].Value, c.Note1End) << c.What;
     EXPECT_EQ(g.TakeReports().size(), c.Reported ? 1u : 0u) << c.What;
