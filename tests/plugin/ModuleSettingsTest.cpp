@@ -1,40 +1,16 @@
 // The module's two user settings: read once at creation, saved at once when changed.
 #include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
-#include "support/PluginFixture.h"
-#include "support/TempFolder.h"
+#include "support/SettingsFixture.h"
 
 #include <fstream>
-#include <sstream>
 
 using namespace krelto;
 using namespace krelto::test;
 
 namespace {
 
-struct ModuleSettings : ::testing::Test {
-  void SetUp() override {
-    UseTestDataRoot();
-    FPrevious = EnvironmentText("KRELTO_DATA_ROOT").value_or("");
-    // A folder of its own: test cases may run in parallel.
-    FRoot = Utf8ToPath(MakeTempFolder("krelto-settings-test"));
-    ASSERT_FALSE(FRoot.empty());
-    SetEnvironmentText("KRELTO_DATA_ROOT", PathToUtf8(FRoot));
-  }
-  void TearDown() override {
-    SetEnvironmentText("KRELTO_DATA_ROOT", FPrevious);
-    std::filesystem::remove_all(FRoot);
-    SetMidiLowestOctave(0);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path FRoot;
-  std::string FPrevious;
-};
+using ModuleSettings = TModuleSettingsTest;
 
 TEST_F(ModuleSettings, OutOfRangeValuesAreClampedWithoutRewriting) {
   TPluginFixture probe;

@@ -1,11 +1,11 @@
 // The data folders on POSIX systems: where the documents folder is found, and that nothing found
 // there can stall the creation of a plugin.
-#include "plugin/QvlDataFolders.h"
+#include "Units/QvlEnvironment.h"
 #include "Units/QvlSkins.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
+#include "plugin/QvlDataFolders.h"
 #include "support/NamedPipe.h"
-#include "Units/QvlEnvironment.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

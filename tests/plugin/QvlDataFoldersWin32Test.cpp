@@ -1,6 +1,6 @@
 // The data folder on Windows hangs off the shell's Documents folder.
-#include "plugin/QvlDataFolders.h"
 #include "Units/QvlFiles.h"
+#include "plugin/QvlDataFolders.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
