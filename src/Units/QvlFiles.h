@@ -44,7 +44,15 @@ std::string CleanFileName(std::string_view Name);
 // The part after the last "/", "\" or ":", without its last "." and what follows.
 std::string FileNameWithoutExt(std::string_view Path);
 
-// Path may be wrapped in double quotes and blanks. False for folders and for missing entries.
+// The root of Path's drive with a trailing separator: "C:\" for a drive letter, the server and
+// share for a network path ("\\server\share\"), "/" for an absolute POSIX path; empty when
+// Path names no drive.
+std::string DriveRoot(std::string_view Path);
+// True when the drive of Path can be read; never makes the system ask the user for a disk.
+bool IsDriveReady(std::string_view Path);
+
+// Path may be wrapped in double quotes and blanks. False for folders and for missing entries, and
+// for a path on a drive letter's drive that is not ready (without touching the drive further).
 bool IsExistingFile(std::string_view Path);
 
 // FileSpec is a folder followed by masks separated by ";" ("/x/Presets/*.quorvel4p;*.txt").
@@ -59,8 +67,11 @@ bool MatchesMask(std::string_view Name, std::string_view Mask) noexcept;
 using TFileTime = std::chrono::system_clock::time_point;
 // Last-write time of the entry at FileName; std::nullopt when there is none.
 std::optional<TFileTime> GetFileDate(std::string_view FileName);
-// The short date of the user's locale (strftime "%x"); empty when the file does not exist.
+// The short date of the user's locale; empty when the file does not exist.
 std::string GetFileDateText(std::string_view FileName);
+// Time as the user's short date: the locale's strftime "%x" on POSIX systems, the system's short
+// date format on Windows.
+std::string ShortDateText(TFileTime Time);
 // Formats Time as a local-time short date in the given locale's "%x" form.
 std::string FormatShortDate(TFileTime Time, const std::locale& Locale);
 
@@ -82,6 +93,12 @@ struct TFileContent {
   std::string Content;
   std::error_code Error; // the system's reason when Missing or Failed
   bool Ok() const noexcept { return Status == TFileReadStatus::Read; }
+  static TFileContent Refusal(TFileReadStatus status, std::error_code error = {}) {
+    TFileContent result;
+    result.Status = status;
+    result.Error = error;
+    return result;
+  }
 };
 TFileContent ReadSmallFile(const std::filesystem::path& Path, std::uintmax_t MaxSize);
 

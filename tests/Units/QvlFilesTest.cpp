@@ -53,6 +53,27 @@ TEST(FileNames, TrailingDelimiter) {
   EXPECT_EQ(IncludeTrailingPathDelimiter(""), delim);
 }
 
+TEST(FileNames, DriveRootOfEachKindOfPath) {
+  struct Case {
+    const char* Path;
+    const char* Root;
+  };
+  const Case cases[] = {
+      {"C:\\Users\\u\\a.txt", "C:\\"},
+      {"d:relative.txt", "d:\\"},
+      {"\\\\server\\share\\Presets\\a", "\\\\server\\share\\"},
+      {"\\\\server\\share", "\\\\server\\share\\"},
+      {"\\\\server", ""}, // no share
+      {"\\\\\\share", ""},
+      {"/home/u/a.txt", "/"},
+      {"relative/a.txt", ""},
+      {"1:\\x", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DriveRoot(c.Path), c.Root) << c.Path;
+}
+
 TEST(FileNames, MasksMatchLikeTheWindowsFileSystem) {
   struct Case {
     const char* Name;

@@ -1,0 +1,255 @@
+#include "ui/win32/GdiPlusCanvas.h"
+
+#include "Units/QvlWideText.h"
+#include "ui/win32/FontSystem.h"
+#include "ui/win32/GdiPlus.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace krelto {
+
+namespace {
+
+constexpr Gdiplus::REAL kHalfPixel = 0.5f;
+constexpr Gdiplus::REAL kChannelMax = 255.0f;
+
+Gdiplus::Color ColorOf(TColor c) {
+  return Gdiplus::Color(c.A, c.R, c.G, c.B);
+}
+
+Gdiplus::RectF RectOf(double x, double y, double w, double h) {
+  return Gdiplus::RectF(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y),
+                        static_cast<Gdiplus::REAL>(w), static_cast<Gdiplus::REAL>(h));
+}
+
+void RoundRectPath(Gdiplus::GraphicsPath& path, double x, double y, double w, double h,
+                   double radius) {
+  const double r = std::max(0.0, std::min({radius, w / 2, h / 2}));
+  if (r <= 0) {
+    path.AddRectangle(RectOf(x, y, w, h));
+    return;
+  }
+  const auto d = static_cast<Gdiplus::REAL>(2 * r);
+  const auto left = static_cast<Gdiplus::REAL>(x), top = static_cast<Gdiplus::REAL>(y);
+  const auto right = static_cast<Gdiplus::REAL>(x + w), bottom = static_cast<Gdiplus::REAL>(y + h);
+  path.AddArc(right - d, top, d, d, 270, 90);
+  path.AddArc(right - d, bottom - d, d, d, 0, 90);
+  path.AddArc(left, bottom - d, d, d, 90, 90);
+  path.AddArc(left, top, d, d, 180, 90);
+  path.CloseFigure();
+}
+
+std::vector<Gdiplus::PointF> PointsOf(const std::vector<TPoint>& points, Gdiplus::REAL offset) {
+  std::vector<Gdiplus::PointF> result;
+  result.reserve(points.size());
+  for (const TPoint& p : points)
+    result.emplace_back(static_cast<Gdiplus::REAL>(p.X) + offset,
+                        static_cast<Gdiplus::REAL>(p.Y) + offset);
+  return result;
+}
+
+} // namespace
+
+TGdiPlusCanvas::TGdiPlusCanvas(Gdiplus::Graphics& graphics) : FGraphics(graphics) {
+  // Whole coordinates on pixel edges, as cairo has them; antialiased shapes.
+  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  FGraphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  FGraphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  FGraphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
+  FGraphics.SetCompositingQuality(Gdiplus::CompositingQualityHighSpeed);
+  TFontSystem::PrepareText(FGraphics);
+}
+
+TGdiPlusCanvas::~TGdiPlusCanvas() = default;
+
+void TGdiPlusCanvas::Save() {
+  FStates.push_back(FGraphics.Save());
+}
+
+void TGdiPlusCanvas::Restore() {
+  if (FStates.empty())
+    return;
+  FGraphics.Restore(FStates.back());
+  FStates.pop_back();
+}
+
+void TGdiPlusCanvas::Translate(int dx, int dy) {
+  FGraphics.TranslateTransform(static_cast<Gdiplus::REAL>(dx), static_cast<Gdiplus::REAL>(dy));
+}
+
+void TGdiPlusCanvas::ClipRect(const TRect& r) {
+  FGraphics.IntersectClip(RectOf(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height)));
+}
+
+void TGdiPlusCanvas::FillRect(const TRect& r, TColor color) {
+  if (r.IsEmpty() || color.A == 0)
+    return;
+  Gdiplus::SolidBrush brush(ColorOf(color));
+  FGraphics.FillRectangle(&brush, RectOf(r.Left, r.Top, r.Width, r.Height));
+}
+
+void TGdiPlusCanvas::StrokeRect(const TRect& r, TColor color, int width) {
+  if (r.IsEmpty() || width <= 0 || color.A == 0)
+    return;
+  Gdiplus::Pen pen(ColorOf(color), static_cast<Gdiplus::REAL>(width));
+  const double half = width / 2.0;
+  FGraphics.DrawRectangle(&pen, RectOf(r.Left + half, r.Top + half, r.Width - width,
+                                       r.Height - width));
+}
+
+void TGdiPlusCanvas::FillRoundRect(const TRect& r, double radius, TColor color) {
+  if (r.IsEmpty() || color.A == 0)
+    return;
+  Gdiplus::GraphicsPath path;
+  RoundRectPath(path, r.Left, r.Top, r.Width, r.Height, radius);
+  Gdiplus::SolidBrush brush(ColorOf(color));
+  FGraphics.FillPath(&brush, &path);
+}
+
+void TGdiPlusCanvas::StrokeRoundRect(const TRect& r, double radius, TColor color, int width) {
+  if (r.IsEmpty() || width <= 0 || color.A == 0)
+    return;
+  const double half = width / 2.0;
+  Gdiplus::GraphicsPath path;
+  RoundRectPath(path, r.Left + half, r.Top + half, r.Width - width, r.Height - width,
+                std::max(0.0, radius - half));
+  Gdiplus::Pen pen(ColorOf(color), static_cast<Gdiplus::REAL>(width));
+  FGraphics.DrawPath(&pen, &path);
+}
+
+void TGdiPlusCanvas::FillEllipse(const TRect& r, TColor color) {
+  if (r.IsEmpty() || color.A == 0)
+    return;
+  Gdiplus::SolidBrush brush(ColorOf(color));
+  FGraphics.FillEllipse(&brush, RectOf(r.Left, r.Top, r.Width, r.Height));
+}
+
+void TGdiPlusCanvas::Line(int x1, int y1, int x2, int y2, TColor color, double width) {
+  Polyline({{x1, y1}, {x2, y2}}, color, width);
+}
+
+void TGdiPlusCanvas::Polyline(const std::vector<TPoint>& points, TColor color, double width) {
+  if (points.size() < 2 || color.A == 0)
+    return;
+  Gdiplus::Pen pen(ColorOf(color), static_cast<Gdiplus::REAL>(width));
+  pen.SetStartCap(Gdiplus::LineCapSquare);
+  pen.SetEndCap(Gdiplus::LineCapSquare);
+  pen.SetLineJoin(Gdiplus::LineJoinMiter);
+  const std::vector<Gdiplus::PointF> p = PointsOf(points, kHalfPixel);
+  FGraphics.DrawLines(&pen, p.data(), static_cast<INT>(p.size()));
+}
+
+void TGdiPlusCanvas::FillPolygon(const std::vector<TPoint>& points, TColor color) {
+  if (points.size() < 3 || color.A == 0)
+    return;
+  Gdiplus::SolidBrush brush(ColorOf(color));
+  const std::vector<Gdiplus::PointF> p = PointsOf(points, 0);
+  FGraphics.FillPolygon(&brush, p.data(), static_cast<INT>(p.size()));
+}
+
+void TGdiPlusCanvas::DrawImage(const TImage& image, int x, int y, uint8_t alpha) {
+  DrawImagePart(image, {0, 0, image.Width(), image.Height()}, x, y, alpha);
+}
+
+void TGdiPlusCanvas::DrawImagePart(const TImage& image, const TRect& source, int x, int y,
+                                   uint8_t alpha) {
+  if (image.IsEmpty() || source.IsEmpty() || alpha == 0)
+    return;
+  const std::unique_ptr<Gdiplus::Bitmap> bitmap = WrapImage(image);
+  const Gdiplus::RectF target = RectOf(x, y, source.Width, source.Height);
+  if (alpha == 255) {
+    FGraphics.DrawImage(bitmap.get(), target, static_cast<Gdiplus::REAL>(source.Left),
+                        static_cast<Gdiplus::REAL>(source.Top),
+                        static_cast<Gdiplus::REAL>(source.Width),
+                        static_cast<Gdiplus::REAL>(source.Height), Gdiplus::UnitPixel);
+    return;
+  }
+  Gdiplus::ColorMatrix matrix = {{{1, 0, 0, 0, 0},
+                                  {0, 1, 0, 0, 0},
+                                  {0, 0, 1, 0, 0},
+                                  {0, 0, 0, alpha / kChannelMax, 0},
+                                  {0, 0, 0, 0, 1}}};
+  Gdiplus::ImageAttributes attributes;
+  attributes.SetColorMatrix(&matrix);
+  FGraphics.DrawImage(bitmap.get(), target, static_cast<Gdiplus::REAL>(source.Left),
+                      static_cast<Gdiplus::REAL>(source.Top),
+                      static_cast<Gdiplus::REAL>(source.Width),
+                      static_cast<Gdiplus::REAL>(source.Height), Gdiplus::UnitPixel, &attributes);
+}
+
+void TGdiPlusCanvas::TileImage(const TImage& image, const TRect& rect) {
+  if (image.IsEmpty() || rect.IsEmpty())
+    return;
+  const std::unique_ptr<Gdiplus::Bitmap> bitmap = WrapImage(image);
+  // Anchored at the canvas origin (the brush follows the graphics' transform), as cairo does.
+  Gdiplus::TextureBrush brush(bitmap.get(), Gdiplus::WrapModeTile);
+  FGraphics.FillRectangle(&brush, RectOf(rect.Left, rect.Top, rect.Width, rect.Height));
+}
+
+void TGdiPlusCanvas::DrawText(const std::string& text, const TRect& rect, const TFont& font,
+                              const TTextFormat& format) {
+  if (text.empty() || font.Color.A == 0)
+    return;
+  TFontSystem& fs = TFontSystem::Instance();
+  std::lock_guard lock(fs.Lock());
+  const std::wstring wide = Utf8ToWide(text);
+  const int wrap = format.WordWrap ? std::max(1, rect.Width) : 0;
+  const TSize extent = fs.Measure(FGraphics, font, wide, wrap, format.Horz);
+  // Placed as the Linux build places its layouts: whole pixels, halves of odd leftovers dropped.
+  int x = rect.Left;
+  if (wrap == 0) {
+    if (format.Horz == THorzAlign::Center)
+      x += (rect.Width - extent.Width) / 2;
+    else if (format.Horz == THorzAlign::Right)
+      x += rect.Width - extent.Width;
+  }
+  int y = rect.Top;
+  if (format.Vert == TVertAlign::Center)
+    y += (rect.Height - extent.Height) / 2;
+  else if (format.Vert == TVertAlign::Bottom)
+    y += rect.Height - extent.Height;
+  const Gdiplus::GraphicsState state = FGraphics.Save();
+  if (format.Clip)
+    FGraphics.IntersectClip(RectOf(rect.Left, rect.Top, rect.Width, rect.Height));
+  // Glyphs are placed in whole pixels: without this, text would sit half a pixel off the grid.
+  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  Gdiplus::SolidBrush brush(ColorOf(font.Color));
+  const Gdiplus::RectF layout = RectOf(wrap > 0 ? rect.Left : x, y, wrap > 0 ? wrap : extent.Width + 1,
+                                       extent.Height + 1);
+  FGraphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &fs.FontOf(font), layout,
+                       &fs.Format(wrap > 0, format.Horz), &brush);
+  FGraphics.Restore(state);
+}
+
+TSize TGdiPlusCanvas::TextExtent(const std::string& text, const TFont& font) {
+  TFontSystem& fs = TFontSystem::Instance();
+  std::lock_guard lock(fs.Lock());
+  return fs.Measure(FGraphics, font, Utf8ToWide(text), 0, THorzAlign::Left);
+}
+
+struct TImageCanvas::TTarget {
+  std::unique_ptr<Gdiplus::Bitmap> Bitmap;
+  std::unique_ptr<Gdiplus::Graphics> Graphics;
+};
+
+TImageCanvas::TImageCanvas(TImage& image) : TImageCanvas([&] {
+  auto target = std::make_unique<TTarget>();
+  target->Bitmap = WrapImage(image);
+  target->Graphics = std::make_unique<Gdiplus::Graphics>(target->Bitmap.get());
+  return target;
+}()) {}
+
+TImageCanvas::TImageCanvas(std::unique_ptr<TTarget> target)
+    : TGdiPlusCanvas(*target->Graphics), FTarget(std::move(target)) {}
+
+// The graphics goes before the bitmap it draws into; the pixels are the image's all along.
+TImageCanvas::~TImageCanvas() {
+  FTarget->Graphics.reset();
+}
+
+std::unique_ptr<TCanvas> CreateImageCanvas(TImage& image) {
+  return std::make_unique<TImageCanvas>(image);
+}
+
+} // namespace krelto
