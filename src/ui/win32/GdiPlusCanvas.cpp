@@ -5,6 +5,7 @@
 #include "ui/win32/GdiPlus.h"
 
 #include <cmath>
+#include <numbers>
 #include <mutex>
 
 namespace krelto {
@@ -13,6 +14,7 @@ namespace {
 
 constexpr Gdiplus::REAL kHalfPixel = 0.5f;
 constexpr Gdiplus::REAL kChannelMax = 255.0f;
+constexpr int kMinEllipseSides = 16;
 
 Gdiplus::Color ColorOf(TColor c) {
   return Gdiplus::Color(c.A, c.R, c.G, c.B);
@@ -52,8 +54,11 @@ std::vector<Gdiplus::PointF> PointsOf(const std::vector<TPoint>& points, Gdiplus
 } // namespace
 
 TGdiPlusCanvas::TGdiPlusCanvas(Gdiplus::Graphics& graphics) : FGraphics(graphics) {
-  // Whole coordinates on pixel edges, as cairo has them; antialiased shapes.
-  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  // Whole coordinates on pixel edges, as cairo has them: GDI+ puts pixel centres on whole
+  // coordinates, so everything moves up and left by half a pixel. (PixelOffsetModeHalf would
+  // say the same, but not every GDI+ honours it for pens: Wine's does not.)
+  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  FGraphics.TranslateTransform(-kHalfPixel, -kHalfPixel);
   FGraphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   FGraphics.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
   FGraphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
@@ -121,8 +126,19 @@ void TGdiPlusCanvas::StrokeRoundRect(const TRect& r, double radius, TColor color
 void TGdiPlusCanvas::FillEllipse(const TRect& r, TColor color) {
   if (r.IsEmpty() || color.A == 0)
     return;
+  // A polygon of short sides: some GDI+ implementations (Wine's) flatten curves coarsely.
+  const double rx = r.Width / 2.0, ry = r.Height / 2.0;
+  const double cx = r.Left + rx, cy = r.Top + ry;
+  const int sides = std::max(kMinEllipseSides, static_cast<int>(std::ceil(std::max(rx, ry) * 4)));
+  std::vector<Gdiplus::PointF> points;
+  points.reserve(static_cast<size_t>(sides));
+  for (int i = 0; i < sides; ++i) {
+    const double angle = 2 * std::numbers::pi * i / sides;
+    points.emplace_back(static_cast<Gdiplus::REAL>(cx + rx * std::cos(angle)),
+                        static_cast<Gdiplus::REAL>(cy + ry * std::sin(angle)));
+  }
   Gdiplus::SolidBrush brush(ColorOf(color));
-  FGraphics.FillEllipse(&brush, RectOf(r.Left, r.Top, r.Width, r.Height));
+  FGraphics.FillPolygon(&brush, points.data(), static_cast<INT>(points.size()));
 }
 
 void TGdiPlusCanvas::Line(int x1, int y1, int x2, int y2, TColor color, double width) {
@@ -212,11 +228,10 @@ void TGdiPlusCanvas::DrawText(const std::string& text, const TRect& rect, const 
   const Gdiplus::GraphicsState state = FGraphics.Save();
   if (format.Clip)
     FGraphics.IntersectClip(RectOf(rect.Left, rect.Top, rect.Width, rect.Height));
-  // Glyphs are placed in whole pixels: without this, text would sit half a pixel off the grid.
-  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  // Text starts on a pixel's edge, which is half a pixel on from the shapes' grid.
   Gdiplus::SolidBrush brush(ColorOf(font.Color));
-  const Gdiplus::RectF layout = RectOf(wrap > 0 ? rect.Left : x, y, wrap > 0 ? wrap : extent.Width + 1,
-                                       extent.Height + 1);
+  const Gdiplus::RectF layout = RectOf((wrap > 0 ? rect.Left : x) + kHalfPixel, y + kHalfPixel,
+                                       wrap > 0 ? wrap : extent.Width + 1, extent.Height + 1);
   FGraphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), &fs.FontOf(font), layout,
                        &fs.Format(wrap > 0, format.Horz), &brush);
   FGraphics.Restore(state);
