@@ -48,7 +48,7 @@ std::string FindPlugin(const std::string& requested, const std::string& executab
     self = executablePath;
   std::vector<fs::path> candidates;
   // An absolute plugin folder (a per-user install) is taken as it stands.
-  candidates.push_back(fs::path(self).parent_path() / KRELTO_APPS_PLUGIN_DIR / kPluginFileName);
+  candidates.push_back(self.parent_path() / KRELTO_APPS_PLUGIN_DIR / kPluginFileName);
   if (const char* home = std::getenv("HOME"))
     candidates.push_back(fs::path(home) / ".vst" / kPluginFileName);
   candidates.push_back(fs::path("/usr/local/lib/vst") / kPluginFileName);
