@@ -29,10 +29,12 @@ class THostErrorHandlers {
 
   static inline int Errors = 0;
   static inline int IoErrors = 0;
+  static inline XErrorEvent LastError{}; // for a failing test's message
 
  private:
-  static int OnError(Display*, XErrorEvent*) {
+  static int OnError(Display*, XErrorEvent* error) {
     ++Errors;
+    LastError = *error;
     return 0;
   }
   // Xlib ends the process after this one returns, as it would a host's.
