@@ -51,7 +51,8 @@ class EditorHostOrder : public test::THostWindowTest {
   }
   // Pixels the editor lit in a window of the host's.
   long LitPixels(Window w) {
-    XImage* shot = XGetImage(Host, w, 0, 0, kParentWidth / 2, kParentHeight / 2, AllPlanes, ZPixmap);
+    XImage* shot =
+        XGetImage(Host, w, 0, 0, kParentWidth / 2, kParentHeight / 2, AllPlanes, ZPixmap);
     long lit = 0;
     for (int y = 0; y < shot->height; ++y)
       for (int x = 0; x < shot->width; ++x)
@@ -114,8 +115,7 @@ TEST_F(EditorHostOrder, WhateverTheHostDoesToItsWindowsTheHostLivesAndTheEditorO
   ExpectEditorOpensAgain(plugin); // fonts and caches that stay for the process's life are loaded
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const int files = test::OpenFileCount();
-    const int threads = test::ThreadCount();
+    const auto before = test::TProcessResources::Now();
     const Window parent = HostWindow();
     const Window elsewhere = HostWindow();
     const int hostWindows = Descendants(Parent) - (c.DestroysParent ? 1 : 0);
@@ -135,8 +135,7 @@ TEST_F(EditorHostOrder, WhateverTheHostDoesToItsWindowsTheHostLivesAndTheEditorO
     XDestroyWindow(Host, elsewhere);
     XSync(Host, False);
     ExpectEditorOpensAgain(plugin);
-    EXPECT_EQ(test::OpenFileCount(), files);
-    EXPECT_EQ(test::ThreadCount(), threads);
+    EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
     EXPECT_EQ(test::THostErrorHandlers::Errors, 0)
         << int(test::THostErrorHandlers::LastError.request_code) << " "
         << int(test::THostErrorHandlers::LastError.error_code);
@@ -163,12 +162,10 @@ TEST_F(EditorHostOrder, AHundredOpensAndClosesOfTwoInstancesLeaveNothingOpen) {
     second.Dispatch(effEditClose);
   };
   round(0);
-  const int files = test::OpenFileCount();
-  const int threads = test::ThreadCount();
+  const auto before = test::TProcessResources::Now();
   for (int i = 1; i <= kRounds; ++i)
     round(i);
-  EXPECT_EQ(test::OpenFileCount(), files) << "files or X connections left open";
-  EXPECT_EQ(test::ThreadCount(), threads);
+  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
   EXPECT_TRUE(Children(windowA).empty());
   EXPECT_TRUE(Children(windowB).empty());
   ExpectEditorOpensAgain(a);

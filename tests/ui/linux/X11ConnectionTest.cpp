@@ -5,9 +5,9 @@
 
 // After gtest: Xlib defines macros gtest uses as names.
 #include "support/HostErrorHandlers.h"
-#include "ui/linux/X11Connection.h"
 #include "support/ParentWindowTest.h"
 #include "support/ProcessResources.h"
+#include "ui/linux/X11Connection.h"
 
 #include <semaphore>
 #include <thread>
@@ -51,7 +51,7 @@ TEST_F(X11Connection, ErrorsStayOnTheConnectionWhileTheHostKeepsItsHandlersAndEr
 TEST_F(X11Connection, AKilledConnectionIsLostAndTheHostLives) {
   for (const bool writeFirst : {false, true}) {
     SCOPED_TRACE(writeFirst ? "sending" : "waiting for a reply");
-    const int files = test::OpenFileCount();
+    const auto before = test::TProcessResources::Now();
     {
       TX11Connection ours(nullptr);
       TX11Connection::TScope scope(ours);
@@ -68,7 +68,8 @@ TEST_F(X11Connection, AKilledConnectionIsLostAndTheHostLives) {
       XNoOp(ours.Dpy()); // a lost connection takes calls and does nothing
       XSync(ours.Dpy(), False);
     }
-    EXPECT_EQ(test::OpenFileCount(), files) << "the lost connection's socket is closed";
+    EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now())
+        << "the lost connection's socket is closed";
     EXPECT_EQ(test::THostErrorHandlers::IoErrors, 0);
     EXPECT_TRUE(test::THostErrorHandlers::StillInstalled());
   }
@@ -106,7 +107,7 @@ TEST_F(X11Connection, ScopesOnTwoThreadsPutTheHostsHandlerBack) {
 TEST(X11ConnectionServerGone, TheConnectionIsLostAndTheProcessLives) {
   test::TXvfb server;
   ASSERT_TRUE(server.Start());
-  const int files = test::OpenFileCount();
+  const auto before = test::TProcessResources::Now();
   {
     TX11Connection ours(server.Name.c_str());
     server.Stop();
@@ -114,7 +115,7 @@ TEST(X11ConnectionServerGone, TheConnectionIsLostAndTheProcessLives) {
     EXPECT_FALSE(ours.SyncSucceeded(0));
     EXPECT_TRUE(ours.Lost());
   }
-  EXPECT_EQ(test::OpenFileCount(), files);
+  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
 }
 
 } // namespace

@@ -218,9 +218,9 @@ TEST_F(X11Embed, AParentAlreadyGoneIsRefusedAndLeavesNothingOpen) {
   const Window gone = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
   XDestroyWindow(Host, gone);
   XSync(Host, False);
-  const int files = test::OpenFileCount();
+  const auto before = test::TProcessResources::Now();
   EXPECT_THROW(TX11Window(gone, test::CreateDemoForm()), std::runtime_error);
-  EXPECT_EQ(test::OpenFileCount(), files);
+  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
 
   TX11Window editor(Parent, test::CreateDemoForm());
   EXPECT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
@@ -231,7 +231,7 @@ TEST_F(X11Embed, AParentAlreadyGoneIsRefusedAndLeavesNothingOpen) {
 // The host destroys its window while the editor is still open, and the user goes on: a repaint,
 // a copy (which names our destroyed window as the clipboard's owner), a paste.
 TEST_F(X11Embed, AfterTheHostDestroysTheParentTheEditorIdlesCopiesAndCloses) {
-  const int files = test::OpenFileCount();
+  const auto before = test::TProcessResources::Now();
   {
     const Window parent = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
     TX11Window editor(parent, test::CreateDemoForm());
@@ -250,7 +250,7 @@ TEST_F(X11Embed, AfterTheHostDestroysTheParentTheEditorIdlesCopiesAndCloses) {
     EXPECT_GT(editor.Connection().ErrorCount(), 0u) << "the server refused requests of ours";
     EXPECT_FALSE(editor.Connection().Lost());
   }
-  EXPECT_EQ(test::OpenFileCount(), files);
+  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
   EXPECT_EQ(test::THostErrorHandlers::Errors, 0);
   EXPECT_TRUE(test::THostErrorHandlers::StillInstalled());
 }
@@ -263,8 +263,8 @@ TEST_F(X11Embed, TheEditorWorksOnWhenTheHostReparents) {
     const Window parent = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
     TX11Window editor(parent, test::CreateDemoForm());
     ASSERT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
-    const Window target = MappedWindow(Parent, kMovedX, kMovedY, test::kDemoFormWidth,
-                                       test::kDemoFormHeight);
+    const Window target =
+        MappedWindow(Parent, kMovedX, kMovedY, test::kDemoFormWidth, test::kDemoFormHeight);
     if (moveEditor) {
       XReparentWindow(Host, Window(editor.WindowId()), target, 0, 0);
       XDestroyWindow(Host, parent);
