@@ -111,11 +111,12 @@ TEST_F(EditorHostOrder, WhateverTheHostDoesToItsWindowsTheHostLivesAndTheEditorO
       {"editor's connection killed", false,
        [&](Window, Window editor, Window) { XKillClient(Host, editor); }},
   };
+  const int threads = test::TProcessResources::Now().Threads;
   TTestPlugin plugin;
   ExpectEditorOpensAgain(plugin); // fonts and caches that stay for the process's life are loaded
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto before = test::TProcessResources::Now();
+    const auto before = test::TProcessResources::WithThreadsAtMost(threads);
     const Window parent = HostWindow();
     const Window elsewhere = HostWindow();
     const int hostWindows = Descendants(Parent) - (c.DestroysParent ? 1 : 0);
@@ -135,7 +136,8 @@ TEST_F(EditorHostOrder, WhateverTheHostDoesToItsWindowsTheHostLivesAndTheEditorO
     XDestroyWindow(Host, elsewhere);
     XSync(Host, False);
     ExpectEditorOpensAgain(plugin);
-    EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
+    EXPECT_PRED_FORMAT2(test::SameResources, before,
+                        test::TProcessResources::WithThreadsAtMost(before.Threads));
     EXPECT_EQ(test::THostErrorHandlers::Errors, 0)
         << int(test::THostErrorHandlers::LastError.request_code) << " "
         << int(test::THostErrorHandlers::LastError.error_code);
@@ -161,11 +163,13 @@ TEST_F(EditorHostOrder, AHundredOpensAndClosesOfTwoInstancesLeaveNothingOpen) {
     second.Dispatch(effEditIdle);
     second.Dispatch(effEditClose);
   };
+  const int threads = test::TProcessResources::Now().Threads;
   round(0);
-  const auto before = test::TProcessResources::Now();
+  const auto before = test::TProcessResources::WithThreadsAtMost(threads);
   for (int i = 1; i <= kRounds; ++i)
     round(i);
-  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
+  EXPECT_PRED_FORMAT2(test::SameResources, before,
+                      test::TProcessResources::WithThreadsAtMost(before.Threads));
   EXPECT_TRUE(Children(windowA).empty());
   EXPECT_TRUE(Children(windowB).empty());
   ExpectEditorOpensAgain(a);

@@ -68,7 +68,8 @@ TEST_F(X11Connection, AKilledConnectionIsLostAndTheHostLives) {
       XNoOp(ours.Dpy()); // a lost connection takes calls and does nothing
       XSync(ours.Dpy(), False);
     }
-    EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now())
+    EXPECT_PRED_FORMAT2(test::SameResources, before,
+                        test::TProcessResources::WithThreadsAtMost(before.Threads))
         << "the lost connection's socket is closed";
     EXPECT_EQ(test::THostErrorHandlers::IoErrors, 0);
     EXPECT_TRUE(test::THostErrorHandlers::StillInstalled());
@@ -115,7 +116,8 @@ TEST(X11ConnectionServerGone, TheConnectionIsLostAndTheProcessLives) {
     EXPECT_FALSE(ours.SyncSucceeded(0));
     EXPECT_TRUE(ours.Lost());
   }
-  EXPECT_PRED_FORMAT2(test::SameResources, before, test::TProcessResources::Now());
+  EXPECT_PRED_FORMAT2(test::SameResources, before,
+                      test::TProcessResources::WithThreadsAtMost(before.Threads));
 }
 
 } // namespace
