@@ -64,7 +64,8 @@ std::string InlineMarkup(const std::string& text) {
       const size_t end = text.find('`', i + 1);
       if (end == std::string::npos)
         throw std::runtime_error("unclosed ` in: " + text);
-      out += std::string("<span font_family=\"") + kMonoFamily + "\">" +
+      // A path or an option never breaks at its slashes or hyphens.
+      out += std::string("<span font_family=\"") + kMonoFamily + "\" allow_breaks=\"false\">" +
              Escape(text.substr(i + 1, end - i - 1)) + "</span>";
       i = end;
     } else {

@@ -29,16 +29,20 @@ namespace krelto::guide {
 class TPicture {
  public:
   TPicture() = default;
-  TPicture(cairo_surface_t* recording, int width, int height)
-      : FRecording(recording, &cairo_surface_destroy), FWidth(width), FHeight(height) {}
+  // framed: the page draws a thin frame around it (a picture made of several draws its own).
+  TPicture(cairo_surface_t* recording, int width, int height, bool framed = true)
+      : FRecording(recording, &cairo_surface_destroy), FWidth(width), FHeight(height),
+        FFramed(framed) {}
   cairo_surface_t* Recording() const { return FRecording.get(); }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
+  bool Framed() const { return FFramed; }
 
  private:
   std::shared_ptr<cairo_surface_t> FRecording;
   int FWidth = 0;
   int FHeight = 0;
+  bool FFramed = true;
 };
 
 class TEditorSession {

@@ -21,9 +21,9 @@ constexpr double kPageHeight = 841.89;
 constexpr double kLeft = 62;
 constexpr double kWidth = kPageWidth - 2 * kLeft;
 constexpr double kTop = 72;
-constexpr double kBottom = kPageHeight - 58;
+constexpr double kBottom = kPageHeight - 50;
 constexpr double kHeadBaseline = 40;
-constexpr double kFootTop = kPageHeight - 40;
+constexpr double kFootTop = kPageHeight - 34;
 
 // --- type
 const std::string kBody = std::string(kSansFamily) + " 10";
@@ -314,10 +314,12 @@ TItem TBook::PictureItem(const TBlock& block) {
     cairo_rectangle(cr, 0, 0, picture.Width(), picture.Height());
     cairo_fill(cr);
     cairo_restore(cr);
-    SetColor(cr, kRule);
-    cairo_set_line_width(cr, 0.5);
-    cairo_rectangle(cr, x - 0.25, top - 0.25, w + 0.5, h + 0.5);
-    cairo_stroke(cr);
+    if (picture.Framed()) {
+      SetColor(cr, kRule);
+      cairo_set_line_width(cr, 0.5);
+      cairo_rectangle(cr, x - 0.25, top - 0.25, w + 0.5, h + 0.5);
+      cairo_stroke(cr);
+    }
     Show(cr, layout.get(), kLeft, top + h + kCaptionGap, kMuted);
   };
   return item;

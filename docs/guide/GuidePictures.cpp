@@ -37,7 +37,8 @@ constexpr TPoint kStartSlider{87 + 202, 8 + 12};
 constexpr TPoint kScaleDial{510 + 21, 25 + 21};
 // --- the window
 constexpr int kHeadingHeight = 45;
-constexpr TRect kMenuCorner{0, 0, 330, kHeadingHeight};
+constexpr TRect kMenuCorner{0, 0, 180, kHeadingHeight};
+constexpr int kCropMargin = 8;
 // A chord key's number is its offset from the trigger octave's C plus this.
 constexpr int kChordKeyOffset = 24;
 constexpr int kKeyE = 4;
@@ -321,10 +322,11 @@ TPicture OctaveLearn() {
   s.Open();
   if (OpenMenuAt(s, ChordPageOf(s), kRangeFromInput, "octave range input", {"Learn"}, true))
     s.Key(TKey::Enter);
+  // The info line above the column, and the column.
   const TControl& page = ChordPageOf(s);
-  const TPoint columnEnd = page.ClientToForm({kOctaveColumn.Left + kOctaveColumn.Width, 190});
-  const int left = page.ClientToForm({kOctaveColumn.Left - 60, 0}).X;
-  return s.Capture({left, 0, s.Editor().Width() - left, columnEnd.Y});
+  const int bottom = page.ClientToForm({0, kOctaveColumn.Top + kOctaveColumn.Height + 6}).Y;
+  const int left = s.Editor().panInfo->FormRect().Left - kCropMargin;
+  return s.Capture({left, 0, s.Editor().Width() - left, bottom});
 }
 
 TPicture CCLearn() {
@@ -436,6 +438,7 @@ TPicture Skins() {
       cairo_rectangle(cr, 0, 0, width, height);
       cairo_fill(cr);
       cairo_restore(cr);
+      canvas.StrokeRect({x, y, cellW, cellH - kSkinLabel}, Rgb(200, 200, 200));
       const std::string label(SkinName(i).Caption);
       canvas.DrawText(label, {x, y + cellH - kSkinLabel, cellW, kSkinLabel},
                       MakeFont("Segoe UI", 16, true, kBlack),
@@ -443,7 +446,7 @@ TPicture Skins() {
     }
   }
   cairo_destroy(cr);
-  return TPicture(recording, totalW, totalH);
+  return TPicture(recording, totalW, totalH, false);
 }
 
 } // namespace
