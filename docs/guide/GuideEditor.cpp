@@ -38,19 +38,17 @@ std::filesystem::path MakeDataRoot() {
   return pattern;
 }
 
-// The editor window without a window system: the module opens, idles and closes it through its
-// dispatcher as it would a window in a host.
-class TOffscreenEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
- public:
-  TOffscreenEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TEditorLinkForwarder(editor), Form(std::move(form)) {}
-  int Width() const override { return Form->Width(); }
-  int Height() const override { return Form->Height(); }
-  void Idle() override { Form->Idle(); }
-  std::unique_ptr<TfrmEditor> Form;
-};
-
 } // namespace
+
+void TPicture::Paint(cairo_t* cr, double x, double y, double scale) const {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, Recording(), 0, 0);
+  cairo_rectangle(cr, 0, 0, FWidth, FHeight);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
 
 void ReportMissing(const std::string& what) {
   std::fprintf(stderr, "krelto-guide: the editor has no %s yet; its picture shows what there is\n",

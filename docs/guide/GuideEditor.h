@@ -37,6 +37,8 @@ class TPicture {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   bool Framed() const { return FFramed; }
+  // Draws the picture with its top left at (x, y), `scale` page units to a pixel.
+  void Paint(cairo_t* cr, double x, double y, double scale) const;
 
  private:
   std::shared_ptr<cairo_surface_t> FRecording;

@@ -307,13 +307,7 @@ TItem TBook::PictureItem(const TBlock& block) {
   item.Draw = [picture, scale, w, h, layout](cairo_t* cr, double y, size_t, size_t) {
     const double x = kLeft + (kWidth - w) / 2;
     const double top = y + kPictureGap;
-    cairo_save(cr);
-    cairo_translate(cr, x, top);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, picture.Recording(), 0, 0);
-    cairo_rectangle(cr, 0, 0, picture.Width(), picture.Height());
-    cairo_fill(cr);
-    cairo_restore(cr);
+    picture.Paint(cr, x, top, scale);
     if (picture.Framed()) {
       SetColor(cr, kRule);
       cairo_set_line_width(cr, 0.5);
@@ -493,14 +487,7 @@ void TBook::DrawTitlePage(cairo_t* cr) {
   y += HeightOf(subtitle.get()) + 40;
   if (!FDoc.Cover.empty()) {
     const TPicture& picture = PictureNamed(FDoc.Cover, 1);
-    const double scale = kWidth / picture.Width();
-    cairo_save(cr);
-    cairo_translate(cr, kLeft, y);
-    cairo_scale(cr, scale, scale);
-    cairo_set_source_surface(cr, picture.Recording(), 0, 0);
-    cairo_rectangle(cr, 0, 0, picture.Width(), picture.Height());
-    cairo_fill(cr);
-    cairo_restore(cr);
+    picture.Paint(cr, kLeft, y, kWidth / picture.Width());
   }
 }
 

@@ -343,18 +343,24 @@ TPicture CCLearn() {
   return s.Capture({0, 0, s.Editor().Width(), bottom});
 }
 
-TPicture CCRemove() {
+// The main menu with one of its submenus open.
+TPicture MainSubmenu(const std::string& item, const std::function<void(TEditorSession&)>& prepare) {
   TEditorSession s;
-  {
+  if (prepare)
+    prepare(s);
+  s.Open();
+  if (OpenMainMenu(s, {item}))
+    s.Key(TKey::Right);
+  return s.Capture(s.WithOverlays(kMenuCorner));
+}
+
+TPicture CCRemove() {
+  return MainSubmenu("MIDI CC Remove", [](TEditorSession& s) {
     auto edit = s.Module().EditSetup();
     edit.MidiCCList().SetMapping("Note1 Start", 74);
     edit.MidiCCList().SetMapping("Note2 Start", 75);
     edit.MidiCCList().SetMapping("Note1 Velocity Scale", 7);
-  }
-  s.Open();
-  OpenMainMenu(s, {"MIDI CC Remove"});
-  s.Key(TKey::Right);
-  return s.Capture(s.WithOverlays(kMenuCorner));
+  });
 }
 
 TPicture SetCCDialog() {
@@ -390,19 +396,11 @@ TPicture SavePresetDialog() {
 }
 
 TPicture SkinMenu() {
-  TEditorSession s;
-  s.Open();
-  OpenMainMenu(s, {"Skin"});
-  s.Key(TKey::Right);
-  return s.Capture(s.WithOverlays(kMenuCorner));
+  return MainSubmenu("Skin", {});
 }
 
 TPicture LowestOctaveMenu() {
-  TEditorSession s;
-  s.Open();
-  OpenMainMenu(s, {"Lowest Octave"});
-  s.Key(TKey::Right);
-  return s.Capture(s.WithOverlays(kMenuCorner));
+  return MainSubmenu("Lowest Octave", {});
 }
 
 // The five skins side by side, two to a row, each named under its picture.
@@ -431,13 +429,7 @@ TPicture Skins() {
     for (int i = 0; i < kSkinCount; ++i) {
       const int x = (i % columns) * (cellW + kSkinGap);
       const int y = (i / columns) * (cellH + kSkinGap);
-      cairo_save(cr);
-      cairo_translate(cr, x, y);
-      cairo_scale(cr, kSkinScale, kSkinScale);
-      cairo_set_source_surface(cr, shots[size_t(i)].Recording(), 0, 0);
-      cairo_rectangle(cr, 0, 0, width, height);
-      cairo_fill(cr);
-      cairo_restore(cr);
+      shots[size_t(i)].Paint(cr, x, y, kSkinScale);
       canvas.StrokeRect({x, y, cellW, cellH - kSkinLabel}, Rgb(200, 200, 200));
       const std::string label(SkinName(i).Caption);
       canvas.DrawText(label, {x, y + cellH - kSkinLabel, cellW, kSkinLabel},
