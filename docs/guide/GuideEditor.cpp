@@ -75,6 +75,8 @@ TEditorSession::TEditorSession(int style)
   };
   if (style != FModule->Style)
     FModule->SetStyle(style);
+  // The host's transport is running when the user comes in: a start would end a learn.
+  FHost.Block(kBlockFrames);
 }
 
 TEditorSession::~TEditorSession() {

@@ -25,6 +25,7 @@ constexpr int kTriggerOctaves = 1;
 constexpr TRect kWizard{448, 0, 223, 183};
 constexpr TPoint kTemplateButton{448 + 11 + 100, 29 + 12};
 constexpr TRect kOctaveColumn{683, 0, 223, 183};
+constexpr TRect kOctaveColumnArea{683 - 8, -8, 223 + 16, 183 + 12}; // with a margin
 constexpr TPoint kRangeFromInput{819 + 18, 0 + 12};
 constexpr TPoint kChordMenuButton{0 + 12, 219 + 12};
 constexpr TRect kChordKeyboard{0, 249, 906, 140};
@@ -288,7 +289,7 @@ TPicture DelayMenu() {
   OpenMenuAt(s, TimingPageOf(s), RowPlace(1, kStartSlider), "start delay slider", {"Random"},
              true);
   s.Key(TKey::Right);
-  const TRect row{0, kRowTops[0], kRowLeft + 500, kRowTops[3]};
+  const TRect row{kRowLeft + 80, kRowTops[1], 220, kRowTops[2] - kRowTops[1]};
   return s.Capture(s.WithOverlays(OnPage(TimingPageOf(s), row)));
 }
 
@@ -301,20 +302,14 @@ TPicture OctaveColumn() {
     setup.TransposeOctaveAbove = 1;
   });
   s.Open();
-  TRect column = kOctaveColumn;
-  column.Left -= 6;
-  column.Width += 6;
-  return s.Capture(OnPage(ChordPageOf(s), column));
+  return s.Capture(OnPage(ChordPageOf(s), kOctaveColumnArea));
 }
 
 TPicture OctaveLearnMenu() {
   TEditorSession s;
   s.Open();
   OpenMenuAt(s, ChordPageOf(s), kRangeFromInput, "octave range input", {"Learn"}, true);
-  TRect column = kOctaveColumn;
-  column.Left -= 6;
-  column.Width += 6;
-  return s.Capture(s.WithOverlays(OnPage(ChordPageOf(s), column)));
+  return s.Capture(s.WithOverlays(OnPage(ChordPageOf(s), kOctaveColumnArea)));
 }
 
 TPicture OctaveLearn() {
