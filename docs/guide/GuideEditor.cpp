@@ -120,6 +120,25 @@ void TEditorSession::Click(TPoint p, TShiftState shift) {
   Idle();
 }
 
+void TEditorSession::PressToOpen(TPoint p) {
+  TfrmEditor& e = Editor();
+  e.HandleMouseMove(p);
+  e.HandleMouseDown(p, TMouseButton::Left);
+  const TRect window = e.ClientRect();
+  for (const TPoint away : {TPoint{1, window.Height - 2}, TPoint{window.Width - 2, window.Height - 2},
+                            TPoint{window.Width - 2, 1}, TPoint{1, 1}}) {
+    bool covered = false;
+    for (const auto& o : e.Overlays())
+      covered = covered || (o->Visible() && o->Bounds().Contains(away));
+    if (!covered) {
+      e.HandleMouseMove(away);
+      e.HandleMouseUp(away, TMouseButton::Left);
+      break;
+    }
+  }
+  Idle();
+}
+
 void TEditorSession::RightClick(TPoint p) {
   TfrmEditor& e = Editor();
   e.HandleMouseMove(p);

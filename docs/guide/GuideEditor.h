@@ -71,6 +71,9 @@ class TEditorSession {
   // --- the user's hands
   void Click(TPoint formPos, TShiftState shift = {});
   void RightClick(TPoint formPos);
+  // Presses a drop-down button and lets go away from the menu it opened, so the release picks
+  // no item of a menu that opens over the button.
+  void PressToOpen(TPoint formPos);
   void Key(TKey key);
   // True when something other than `container` lies at a place inside it (the control the
   // action means); reports on stderr when not, naming the place.

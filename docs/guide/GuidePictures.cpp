@@ -27,9 +27,12 @@ constexpr TPoint kTemplateButton{448 + 11 + 100, 29 + 12};
 constexpr TRect kOctaveColumn{683, 0, 223, 183};
 constexpr TRect kOctaveColumnArea{683 - 8, -8, 223 + 16, 183 + 12}; // with a margin
 constexpr TPoint kRangeFromInput{819 + 18, 0 + 12};
-constexpr TPoint kChordMenuButton{0 + 12, 219 + 12};
+// The button's upper part: the octave label "−2" begins below its top.
+constexpr TPoint kChordMenuButton{0 + 12, 219 + 4};
 constexpr TRect kChordKeyboard{0, 249, 906, 140};
 constexpr int kChordOctaves = 5;
+constexpr int kNoteMenuReach = 150; // either side of the key whose menu is open
+constexpr int kOctaveLabelRoom = 28;
 constexpr TRect kLowerPage{0, 186, 906, 204}; // preview, chord menu, octave labels, keyboard
 // --- and on the timing / velocity page
 constexpr int kRowTops[] = {0, 79, 158, 237, 316};
@@ -154,7 +157,7 @@ bool OpenMenuAt(TEditorSession& s, TControl& page, TPoint place, const std::stri
   if (rightClick)
     s.RightClick(at);
   else
-    s.Click(at);
+    s.PressToOpen(at);
   if (!menu) {
     ReportMissing("menu of the " + what);
     return false;
@@ -164,7 +167,7 @@ bool OpenMenuAt(TEditorSession& s, TControl& page, TPoint place, const std::stri
 
 bool OpenMainMenu(TEditorSession& s, const std::vector<std::string>& path) {
   TfrmEditor& e = s.Editor();
-  s.Click(e.btnMenu->ClientToForm({e.btnMenu->Width() / 2, e.btnMenu->Height() / 2}));
+  s.PressToOpen(e.btnMenu->ClientToForm({e.btnMenu->Width() / 2, e.btnMenu->Height() / 2}));
   return path.empty() || s.HighlightMenuPath(e.ddmMenu.Items(), path);
 }
 
@@ -242,9 +245,15 @@ TPicture NotePositionMenu() {
   TEditorSession s;
   WithSetup(s, [](TKreltoSetup& setup) { MajorSevenths(setup, kKeyC + 1); });
   s.Open();
-  if (TControl* keys = Keyboard(s, ChordPageOf(s), kChordKeyboard, "chord keyboard"))
-    s.RightClick(TEditorSession::KeyCentre(*keys, kChordKeyOffset + kKeyE, kChordOctaves));
-  return s.Capture(s.WithOverlays(OnPage(ChordPageOf(s), kChordKeyboard)));
+  // The octave of the chord, with its label.
+  TRect around = OnPage(ChordPageOf(s), kChordKeyboard);
+  if (TControl* keys = Keyboard(s, ChordPageOf(s), kChordKeyboard, "chord keyboard")) {
+    const TPoint key = TEditorSession::KeyCentre(*keys, kChordKeyOffset + kKeyE, kChordOctaves);
+    s.RightClick(key);
+    around = {key.X - kNoteMenuReach, around.Top - kOctaveLabelRoom, 2 * kNoteMenuReach,
+              around.Height + kOctaveLabelRoom};
+  }
+  return s.Capture(s.WithOverlays(around));
 }
 
 TPicture Wizard() {
