@@ -173,7 +173,7 @@ class TBook {
   void Paginate(std::vector<TItem>& items, size_t firstPage);
   int TocPageCount() const;
   void DrawTitlePage(cairo_t* cr);
-  void DrawToc(cairo_t* cr, cairo_surface_t* surface);
+  void DrawToc(cairo_t* cr);
   void DrawFrame(cairo_t* cr, size_t page);
 
   const TGuideDocument& FDoc;
@@ -412,8 +412,11 @@ void TBook::Paginate(std::vector<TItem>& items, size_t firstPage) {
       chapter = item.Heading;
     if (item.PageBreakBefore && !(FPages.size() && y == kTop))
       newPage();
-    double need = item.Lines.Top.empty() ? item.Height
-                                          : std::min(item.Height, item.Lines.Bottom[std::min<size_t>(1, item.Lines.Bottom.size() - 1)]);
+    // What must fit on this page: a whole box or picture, two lines of text (no lone first line
+    // at the foot of a page), a heading with the start of what follows it.
+    double need = item.Height;
+    if (item.Lines.Bottom.size() > 1)
+      need = item.Lines.Bottom[1];
     if (item.KeepWithNext && i + 1 < items.size()) {
       const TItem& next = items[i + 1];
       need = item.Height + item.GapAfter +
@@ -440,6 +443,8 @@ void TBook::Paginate(std::vector<TItem>& items, size_t firstPage) {
       const double base = item.Lines.Top[first];
       while (last < count && y + (item.Lines.Bottom[last] - base) <= kBottom)
         ++last;
+      if (last == first && y == kTop)
+        last = first + 1; // a line taller than a page: set it anyway rather than loop
       if (last == first || (first == 0 && last == 1 && count > 1 && y > kTop)) {
         newPage();
         continue;
@@ -491,7 +496,7 @@ void TBook::DrawTitlePage(cairo_t* cr) {
   }
 }
 
-void TBook::DrawToc(cairo_t* cr, cairo_surface_t* surface) {
+void TBook::DrawToc(cairo_t* cr) {
   TLayoutRef heading = Hold(FFonts.Layout("Contents", kChapterFont, kWidth));
   Show(cr, heading.get(), kLeft, kTop, kAccent);
   double y = kTop + 50;
@@ -515,7 +520,6 @@ void TBook::DrawToc(cairo_t* cr, cairo_surface_t* surface) {
     cairo_tag_end(cr, CAIRO_TAG_LINK);
     y += line;
   }
-  (void)surface;
 }
 
 void TBook::DrawFrame(cairo_t* cr, size_t page) {
@@ -548,7 +552,7 @@ int TBook::Write(const std::string& path) {
 
   DrawTitlePage(cr);
   cairo_show_page(cr);
-  DrawToc(cr, surface);
+  DrawToc(cr);
   cairo_show_page(cr);
   int outlineChapter = CAIRO_PDF_OUTLINE_ROOT;
   for (size_t p = 0; p < FPages.size(); ++p) {
