@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -75,6 +76,11 @@ TEditorSession::TEditorSession(int style)
   };
   if (style != FModule->Style)
     FModule->SetStyle(style);
+  // The editor offers its guide, as it does once installed. The one in the data folder is found
+  // first: the pictures never depend on what lies beside this program.
+  const std::filesystem::path guide = FModule->DataFolder + FModule->UserGuideFileName;
+  std::filesystem::create_directories(guide.parent_path());
+  std::ofstream(guide) << "%PDF-1.5\n";
   // The host's transport is running when the user comes in: a start would end a learn.
   FHost.Block(kBlockFrames);
 }

@@ -8,7 +8,6 @@
 #include "ui/linux/CairoCanvas.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -201,10 +200,6 @@ TPicture Heading() {
 
 TPicture MainMenu() {
   TEditorSession s;
-  // The menu offers the guide when it finds one; this is the one being written.
-  const std::filesystem::path guide = s.Module().DataFolder + s.Module().UserGuideFileName;
-  std::filesystem::create_directories(guide.parent_path());
-  std::ofstream(guide) << "%PDF-1.5\n";
   s.Open();
   OpenMainMenu(s, {"Load Preset"});
   return s.Capture(s.WithOverlays(kMenuCorner));
