@@ -57,15 +57,7 @@ class TTempDataRoot {
 };
 
 // The editor window for tests: no X, the form idles when the host idles the editor.
-class THeadlessEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
- public:
-  THeadlessEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TEditorLinkForwarder(editor), Form(std::move(form)) {}
-  int Width() const override { return Form->Width(); }
-  int Height() const override { return Form->Height(); }
-  void Idle() override { Form->Idle(); }
-  std::unique_ptr<TfrmEditor> Form;
-};
+using THeadlessEditorWindow = TOffscreenEditorWindow;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
