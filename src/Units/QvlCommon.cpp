@@ -224,6 +224,10 @@ std::string LowerCaseAscii(std::string_view S) {
   return result;
 }
 
+bool SameTextAscii(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && LowerCaseAscii(A) == LowerCaseAscii(B);
+}
+
 std::string TrimText(std::string_view S) {
   const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
   while (!S.empty() && isBlank(S.front()))

@@ -64,6 +64,8 @@ std::string RepeatText(int Count, std::string_view S);
 // Pad is repeated (Width - characters of S) times in front of S.
 std::string PadLeftText(std::string_view S, std::string_view Pad, int Width);
 std::string LowerCaseAscii(std::string_view S);
+// Equal when ASCII letters are compared without case.
+bool SameTextAscii(std::string_view A, std::string_view B);
 // Removes leading and trailing blanks and control characters (bytes up to 0x20).
 std::string TrimText(std::string_view S);
 

@@ -20,10 +20,6 @@ constexpr bool kNativeCrLf = true;
 constexpr bool kNativeCrLf = false;
 #endif
 
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && LowerCaseAscii(a) == LowerCaseAscii(b);
-}
-
 // "[Name]" with blanks allowed around the name and after the bracket.
 std::optional<std::string> SectionOf(std::string_view line) {
   const std::string trimmed = TrimText(line);
@@ -91,7 +87,7 @@ TQvlIniFile::TQvlIniFile(std::string fileName)
 size_t TQvlIniFile::FindSection(std::string_view section) const {
   for (size_t i = 0; i < FLines.size(); ++i) {
     const auto name = SectionOf(FLines[i]);
-    if (name && SameName(*name, TrimText(section)))
+    if (name && SameTextAscii(*name, TrimText(section)))
       return i;
   }
   return npos;
@@ -112,7 +108,7 @@ size_t TQvlIniFile::FindKey(std::string_view section, std::string_view key) cons
   const std::string trimmedKey = TrimText(key);
   for (size_t i = header + 1; i < end; ++i) {
     const auto line = KeyOf(FLines[i]);
-    if (line && SameName(line->Key, trimmedKey))
+    if (line && SameTextAscii(line->Key, trimmedKey))
       return i;
   }
   return npos;
