@@ -59,6 +59,11 @@ TfrmEditor::TfrmEditor(TVSTPluginBase& module)
     (*page)->OnClick = [this](TControl&) { panMainClick(); };
   }
   panTimingVelocity->SetVisible(false);
+
+  BuildTemplateMenus();
+  LoadChords();
+  LoadScaleTemplates();
+  BuildWizard();
 }
 
 TfrmEditor::~TfrmEditor() = default;
@@ -93,6 +98,7 @@ void TfrmEditor::btnTimingVelocityPanelClick() {
 
 void TfrmEditor::RefreshFromSetup() {
   UpdatePanels();
+  UpdateWizard();
 }
 
 void TfrmEditor::FormShow() {

@@ -12,6 +12,7 @@ constexpr std::string_view kNameDelimiter = ";";
 constexpr std::string_view kFieldDelimiter = ",";
 // Fewer pitch classes make an interval, not a chord worth suggesting.
 constexpr size_t kMinSuggestedPitchClasses = 3;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6"; // U+2026
 
 int32_t PitchClass(int32_t interval) noexcept {
   return ((interval % kNotesPerOctave) + kNotesPerOctave) % kNotesPerOctave;
@@ -37,6 +38,17 @@ std::string EntryCaption(std::string_view line) {
 std::string GroupCaption(std::string_view line) {
   const std::string trimmed = TrimText(line);
   return trimmed.size() > 1 ? trimmed.substr(1) : std::string();
+}
+
+std::string DisplayCaption(std::string_view text) {
+  std::string caption = Utf16Left(text, kMaxCaptionLength);
+  const bool cut = caption.size() < text.size();
+  for (char& c : caption)
+    if (static_cast<unsigned char>(c) < ' ' || c == '\x7F')
+      c = ' ';
+  if (cut)
+    caption += kEllipsis;
+  return caption;
 }
 
 TChordText ParseChordText(std::string_view chordText) {

@@ -31,6 +31,11 @@ TLibraryLineKind LibraryLineKind(std::string_view line);
 std::string EntryCaption(std::string_view line);
 // The caption of a group start: the trimmed line after its ">".
 std::string GroupCaption(std::string_view line);
+// A text from a library as a menu or button shows it: control characters as blanks, and cut
+// after kMaxCaptionLength characters with an ellipsis (a menu has room for names, not for a
+// whole line of a file that went wrong).
+std::string DisplayCaption(std::string_view text);
+inline constexpr int kMaxCaptionLength = 64;
 
 // One chord text taken apart.
 struct TChordText {
