@@ -4,6 +4,7 @@
 
 #include "controls/QvlGuiPanel.h"
 #include "ui/Label.h"
+#include "ui/TextMetrics.h"
 
 namespace krelto {
 namespace {
@@ -270,6 +271,32 @@ TEST_F(ScaleWizard, TheWizardFollowsTheSetupWhenTheWindowOpens) {
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
   EXPECT_EQ(Editor().btnScaleTemplate->MenuIndex, 0) << "no Major in this library";
   EXPECT_EQ(Editor().btnTonic->Caption(), "C");
+}
+
+TEST_F(ScaleWizard, EveryDefaultTemplateCaptionFitsItsButtonAndLongOnesAreCut) {
+  Open();
+  TfrmEditor& e = Editor();
+  const int room = e.btnScaleTemplate->Width() - TSpeedButton::kArrowWidth;
+  for (size_t i = 0; i < e.ScaleTemplateList.size(); ++i) {
+    if (LibraryLineKind(e.ScaleTemplateList[i]) != TLibraryLineKind::Entry)
+      continue;
+    e.btnScaleTemplate->MenuIndex = static_cast<int>(i);
+    e.UpdateScaleTemplateCaption();
+    const std::string& caption = e.btnScaleTemplate->Caption();
+    EXPECT_EQ(caption.find("\xE2\x80\xA6"), std::string::npos) << caption << " is cut";
+    EXPECT_LE(GetTextWidth(e.btnScaleTemplate->Font(), caption), room) << caption;
+  }
+  Host.Dispatch(vst::effEditClose);
+
+  WriteFile(DataFile(kScaleTemplatesFileName),
+            ">Group\r\nA name far too long for the button it is shown on;0\r\n");
+  Open();
+  EXPECT_EQ(Editor().btnScaleTemplate->Caption(), ">Group") << "no Major: the first line";
+  ASSERT_TRUE(ChooseTemplate("Group/A name far too long for the button it is shown on"));
+  const std::string& caption = Editor().btnScaleTemplate->Caption();
+  EXPECT_TRUE(caption.starts_with("Group: A name far")) << caption;
+  EXPECT_TRUE(caption.ends_with("\xE2\x80\xA6")) << caption;
+  EXPECT_LE(GetTextWidth(Editor().btnScaleTemplate->Font(), caption), room);
 }
 
 TEST_F(ScaleWizard, ATemplateMenuTallerThanTheWindowScrollsToEveryItem) {
