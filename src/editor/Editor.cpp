@@ -81,6 +81,10 @@ TfrmEditor::TfrmEditor(TVSTPluginBase& module)
   }
   panTimingVelocity->SetVisible(false);
 
+  BuildTemplateMenus();
+  LoadChords();
+  LoadScaleTemplates();
+  BuildWizard();
   BuildChordSetupPage();
 }
 
@@ -108,6 +112,7 @@ void TfrmEditor::BuildChordSetupPage() {
   btnChordMenu = &panChordSetup->Add<TQvlMenuButton>();
   btnChordMenu->SetBounds(kChordMenuBounds);
   btnChordMenu->DropDownArrow = false;
+  btnChordMenu->DropDownMenu = &ddmChord;
   btnChordMenu->Loaded();
 
   const TFont labelFont = MakeFont("Segoe UI", kOctaveLabelFontPx, true);
@@ -153,8 +158,8 @@ void TfrmEditor::btnTimingVelocityPanelClick() {
 // preset loaded); the keys' texts follow the setup whenever the keyboards repaint.
 void TfrmEditor::RefreshFromSetup() {
   UpdatePanels();
-  MidiKeysTrigger->PinKey(SelectedTrigger(), false);
-  UpdateChordKeys();
+  UpdateKeyboards();
+  UpdateWizard();
 }
 
 void TfrmEditor::FormShow() {

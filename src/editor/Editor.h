@@ -20,16 +20,22 @@
 #include "controls/QvlPopupMenu.h"
 #include "editor/EditorPreviews.h"
 #include "editor/VSTEditorMenu.h"
+#include "model/ChordTemplates.h"
 #include "model/HighlightedNotes.h"
 #include "model/KreltoSetup.h"
 #include "model/QvlMidiNoteList.h"
+#include "model/TemplateLibrary.h"
 #include "plugin/EditorLink.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 namespace krelto {
 
 class TCanvas;
+class TLabel;
+class TQvlCheckBox;
 class TQvlGuiMidiKeys;
 struct TGuiSingleKey;
 
@@ -83,6 +89,10 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   void btnTimingVelocityPanelClick();
   // Pins the selected trigger's chord notes on the chord keyboard.
   void UpdateChordKeys();
+  // After the triggers changed as a whole (a chord or a template applied, a preset loaded): the
+  // trigger keyboard pins the selected trigger and repaints its roots and chord IDs, and the
+  // chord keyboard shows the selected chord.
+  void UpdateKeyboards();
 
   // --- trigger keyboard
   void MidiKeysTriggerKeyPinned(int32_t KeyNo);
@@ -161,6 +171,80 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   TQvlGuiMidiKeys* FMouseKeyboard = nullptr;
   // The trigger note "Preview Chord" started, for its release.
   int32_t FPreviewNote = -1;
+
+ public:
+  // ---- Template libraries, scale wizard and chord suggestion -------------------------------
+  // EditorTemplates.cpp: the chord and scale template libraries and the chord menu;
+  // EditorWizard.cpp: the scale wizard (panWizard); EditorSuggest.cpp: "Suggest Chord".
+  // The chord setup page hooks ddmChord to its chord menu button; panWizard sits on that page.
+
+  // The default library files; every line of the two libraries as read, in file order (a menu
+  // item's tag is the index of its line).
+  const TMultiStringHolder sthFileSetup{};
+  std::vector<std::string> ChordList;
+  std::vector<std::string> ScaleTemplateList;
+
+  TQvlPopupMenu ddmChord;
+  TMenuItem* ccmChord_SuggestChord;
+  TQvlPopupMenu ddmScaleTemplate;
+  TQvlPopupMenu ddmTonic;
+  TMenuItem* ddmTonic_C;
+  TMenuItem* ddmTonic_CSharp;
+  TMenuItem* ddmTonic_D;
+  TMenuItem* ddmTonic_DSharp;
+  TMenuItem* ddmTonic_E;
+  TMenuItem* ddmTonic_F;
+  TMenuItem* ddmTonic_FSharp;
+  TMenuItem* ddmTonic_G;
+  TMenuItem* ddmTonic_GSharp;
+  TMenuItem* ddmTonic_A;
+  TMenuItem* ddmTonic_ASharp;
+  TMenuItem* ddmTonic_B;
+
+  TQvlGuiPanel* panWizard;
+  TLabel* lblScaleTemplate;
+  TQvlSpTBXSpeedButton* btnScaleTemplate; // MenuIndex: the chosen ScaleTemplateList line
+  TLabel* lblTonic;
+  TQvlSpTBXSpeedButton* btnTonic; // MenuIndex: the chosen tonic, 0..11
+  TQvlCheckBox* chkEasyMode;
+  TLabel* lblEasyMode;
+  TQvlSpTBXSpeedButton* btnApply;
+
+  void LoadChords();
+  void LoadScaleTemplates();
+  // Replaces the selected trigger's chord notes by the chord of a ChordList line.
+  void SetChord(int32_t index);
+  // Adds the chord of a chord text to a trigger (0..11).
+  void SetTriggerChord(const std::string& chordText, int32_t triggerIndex);
+  void ChordItemClick(TMenuItem& item);
+  void ddmChordPopup();
+
+  void ddmScaleTemplatePopup();
+  void ScaleTemplateItemClick(TMenuItem& item);
+  void ddmTonicPopup();
+  void ddmTonic_CClick(TMenuItem& item);
+  void chkEasyModeClick();
+  void btnApplyClick();
+  void ApplyScaleTemplate();
+  void UpdateWizard();
+  void UpdateScaleTemplateCaption();
+  void UpdateTonicCaption();
+  int32_t FindScaleTemplate(const std::string& name, int32_t hint) const;
+  int32_t FindLastScaleTemplate(const std::string& name) const;
+
+  void ccmChord_SuggestChordPopup();
+  void SuggestedChordClick(TMenuItem& item);
+
+  static constexpr intptr_t kSuggestionTagOffset = 1000;
+
+ private:
+  void BuildTemplateMenus();
+  void BuildWizard();
+  std::vector<std::string> LoadLibrary(std::string_view fileName, const std::string& failedAction,
+                                       const std::string& caption);
+  // The suggestion candidates of ChordList, which stays as read while the window lives.
+  std::vector<TChordCandidate> FChordCandidates;
+  // ---- end of template libraries, scale wizard and chord suggestion ------------------------
 };
 
 } // namespace krelto

@@ -184,6 +184,12 @@ void TfrmEditor::SelectTrigger(int32_t pitchClass) {
   UpdateChordKeys();
 }
 
+void TfrmEditor::UpdateKeyboards() {
+  MidiKeysTrigger->PinKey(SelectedTrigger(), false);
+  MidiKeysTrigger->Invalidate();
+  UpdateChordKeys();
+}
+
 void TfrmEditor::UpdateChordKeys() {
   std::vector<int32_t> notes;
   {

@@ -405,6 +405,8 @@ void TMenuOverlay::OpenSubmenu(size_t row, bool highlightFirst) {
   if (!open) {
     FSession->CloseFrom(FLevel + 1);
     FOpenSub = item;
+    if (item->OnPopup)
+      item->OnPopup(*item);
     auto sub = std::make_unique<TMenuOverlay>(FSession, *item, FLevel + 1);
     const TRect rowRect = RowRect(row).Offset(Left(), Top());
     const TRect beside{Left(), rowRect.Top - kBorder - kPadding, Width(), rowRect.Height};

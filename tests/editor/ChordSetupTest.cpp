@@ -41,10 +41,13 @@ TEST_F(ChordSetup, PageLayout) {
   EXPECT_TRUE(Chord().Key(59).Has(TGuiKeyFlag::LaidOut));
   EXPECT_FALSE(Chord().Key(60).Has(TGuiKeyFlag::LaidOut));
   EXPECT_EQ(E().lblOctave0->Caption(), "0");
-  // The wizard box and the octave column have their place beside the trigger keyboard.
+  // Beside the trigger keyboard: the wizard box, and room for the octave column.
+  EXPECT_EQ(E().panWizard->Bounds(), (TRect{448, 0, 223, 183}));
   for (const auto& child : E().panChordSetup->Children()) {
-    const bool beside = child->Visible() && child->Bounds().Intersects({448, 0, 906 - 448, 184});
-    EXPECT_FALSE(beside) << child->Name;
+    const TControl* c = child.get();
+    const bool beside = c != E().panWizard && c->Visible() &&
+                        c->Bounds().Intersects({448, 0, 906 - 448, 184});
+    EXPECT_FALSE(beside) << c->Name;
   }
 }
 
