@@ -125,6 +125,7 @@ void TfrmEditor::SetChord(int32_t index) {
     SetTriggerChord(chordText, triggers.SelectedIndex);
   }
   Module().NotifyHostOfChange();
+  UpdateKeyboards();
 }
 
 void TfrmEditor::ChordItemClick(TMenuItem& item) {

@@ -208,6 +208,7 @@ void TfrmEditor::ApplyScaleTemplate() {
                      ApplyScaleTemplateLine(edit.Setup(), line, index, tonic, easyMode);
                    }
                    Module().NotifyHostOfChange();
+                   UpdateKeyboards(); // trigger 0 is the selected one now
                  });
 }
 
