@@ -111,6 +111,7 @@ TEST_F(ChordLibrary, AChordLineReplacesTheSelectedTriggersChord) {
     ASSERT_TRUE(ChooseChord(c.Path));
     EXPECT_EQ(Notes(c.Trigger), c.Notes);
     EXPECT_EQ(ChordID(c.Trigger), c.ChordID);
+    EXPECT_EQ(PinnedOffsets(), SortedOffsets(c.Trigger)) << "the chord keyboard shows it";
     EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host hears of the change";
   }
 }

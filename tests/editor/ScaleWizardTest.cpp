@@ -84,6 +84,19 @@ TEST_P(ScaleWizardApply, PlacesTheTemplateOnTheTriggers) {
   for (const auto& [trigger, notes] : c.Chords)
     EXPECT_EQ(Notes(trigger), notes) << "trigger " << trigger;
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host hears of the change";
+  EXPECT_EQ(PinnedTriggerKeys(), std::vector<int>{0}) << "trigger C is the selected one";
+  EXPECT_EQ(PinnedOffsets(), SortedOffsets(0));
+  // Every assigned trigger key shows its root's name and its chord ID.
+  auto texts = KeyTexts(*e.MidiKeysTrigger);
+  for (int32_t k = 0; k < kTriggerCount; ++k) {
+    std::vector<std::string> shown;
+    if (c.Roots[size_t(k)] != n) {
+      if (!c.ChordIDs[size_t(k)].empty())
+        shown.push_back(c.ChordIDs[size_t(k)]);
+      shown.emplace_back(NoteName(c.Roots[size_t(k)]));
+    }
+    EXPECT_EQ(texts[k], shown) << "trigger key " << k;
+  }
   auto edit = Module->EditSetup();
   const TKreltoSetup& s = edit.Setup();
   EXPECT_EQ(s.Triggers.SelectedIndex, 0);

@@ -1,10 +1,14 @@
 #pragma once
 // The chord editor's libraries, wizard and chord menu driven as a user would, on the real window
 // of an in-process plugin (EditorTestUtil.h), with what the tests read back from the setup.
+#include "support/ChordSetupTestUtil.h"
 #include "support/EditorTestUtil.h"
 
 #include "controls/QvlCheckBox.h"
+#include "controls/QvlGuiMidiKeys.h"
+#include "controls/QvlMenuButton.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,11 +26,8 @@ class TChordEditorFixture : public TEditorFixture {
     return std::filesystem::path(Module->DataFolder) / std::string(name);
   }
 
-  // Opens the chord menu where the chord setup page's menu button drops it down.
-  void OpenChordMenu() {
-    TfrmEditor& e = Editor();
-    e.ddmChord.PopupBelow(e, e.panChordSetup->FormRect());
-  }
+  // Opens the chord menu with its button beside the chord keyboard.
+  void OpenChordMenu() { Click(Editor(), *Editor().btnChordMenu); }
   // Opens the chord menu and chooses an item ("Seventh/Minor 7", "Suggest Chord/D Minor").
   bool ChooseChord(const std::string& path) {
     OpenChordMenu();
@@ -56,6 +57,27 @@ class TChordEditorFixture : public TEditorFixture {
     auto edit = Module->EditSetup();
     return edit.Setup().Triggers[trigger].ChordID();
   }
+  // What the keyboards show: the pinned trigger key, and the offsets pinned on the chord
+  // keyboard (key N is offset N - 24), sorted.
+  std::vector<int> PinnedTriggerKeys() {
+    const TQvlIntList& keys = Editor().MidiKeysTrigger->PinnedKeys();
+    return {keys.begin(), keys.end()};
+  }
+  std::vector<int> PinnedOffsets() {
+    std::vector<int> offsets;
+    for (const int key : Editor().MidiKeysChord->PinnedKeys())
+      offsets.push_back(key - TfrmEditor::kChordKeyOffset);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+  }
+  std::vector<int> SortedOffsets(int32_t trigger) {
+    std::vector<int> offsets;
+    for (const auto& [note, position] : Notes(trigger))
+      offsets.push_back(note);
+    std::sort(offsets.begin(), offsets.end());
+    return offsets;
+  }
+
   std::vector<int32_t> Roots() {
     auto edit = Module->EditSetup();
     std::vector<int32_t> roots;
