@@ -4,7 +4,7 @@
 #include "support/ChordEditorFixture.h"
 #include "support/Snapshot.h"
 
-#include <cctype>
+#include <initializer_list>
 
 namespace krelto {
 namespace {
@@ -13,11 +13,13 @@ using namespace test;
 
 class TemplateSnapshots : public TChordEditorFixture, public ::testing::WithParamInterface<int> {};
 
-std::string FileTag(int style) {
-  std::string tag(SkinName(style).StyleName);
-  for (char& c : tag)
-    c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
-  return tag;
+// Presses the keys in turn, lets what they set off happen, and saves the picture.
+void KeysThenSnapshot(TForm& form, std::initializer_list<TKey> keys, const std::string& name) {
+  for (TKey key : keys)
+    Key(form, key);
+  form.RunPosted();
+  if (!name.empty())
+    SaveSnapshot(form, name);
 }
 
 TEST_P(TemplateSnapshots, WizardMenusConfirmationAndSuggestions) {
@@ -26,25 +28,17 @@ TEST_P(TemplateSnapshots, WizardMenusConfirmationAndSuggestions) {
   Open();
   TfrmEditor& e = Editor();
   ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
-  const std::string tag = FileTag(style);
+  const std::string tag = SkinFileTag(style);
 
   // The template menu, "Scale Only" open and scrolled to its end by the keyboard.
   Click(e, *e.btnScaleTemplate);
-  Key(e, TKey::End);
-  Key(e, TKey::Right);
-  Key(e, TKey::End);
-  ASSERT_EQ(e.Overlays().size(), 2u);
-  SaveSnapshot(e, "template_menu_" + tag);
-  Key(e, TKey::Escape);
-  Key(e, TKey::Escape);
-  e.RunPosted();
+  KeysThenSnapshot(e, {TKey::End, TKey::Right, TKey::End}, "template_menu_" + tag);
+  EXPECT_EQ(e.Overlays().size(), 2u);
+  KeysThenSnapshot(e, {TKey::Escape, TKey::Escape}, "");
 
   Click(e, *e.btnTonic);
-  Key(e, TKey::Down);
-  Key(e, TKey::Down);
-  SaveSnapshot(e, "template_tonic_" + tag);
-  Key(e, TKey::Escape);
-  e.RunPosted();
+  KeysThenSnapshot(e, {TKey::Down, TKey::Down}, "template_tonic_" + tag);
+  KeysThenSnapshot(e, {TKey::Escape}, "");
 
   ASSERT_TRUE(ChooseTemplate("Variations/Major - Suspended"));
   ASSERT_TRUE(ChooseTonic("A#"));
@@ -63,21 +57,14 @@ TEST_P(TemplateSnapshots, WizardMenusConfirmationAndSuggestions) {
     edit.Setup().Triggers.SelectedIndex = 2;
   }
   OpenChordMenu();
-  Key(e, TKey::Home);
-  Key(e, TKey::Right);
-  ASSERT_EQ(e.Overlays().size(), 2u);
-  SaveSnapshot(e, "template_suggestions_" + tag);
-  Key(e, TKey::Escape);
-  Key(e, TKey::Escape);
-  e.RunPosted();
+  KeysThenSnapshot(e, {TKey::Home, TKey::Right}, "template_suggestions_" + tag);
+  EXPECT_EQ(e.Overlays().size(), 2u);
+  KeysThenSnapshot(e, {TKey::Escape, TKey::Escape}, "");
 
-  OpenChordMenu();
-  Key(e, TKey::End);
-  Key(e, TKey::Up);
-  Key(e, TKey::Up);
-  Key(e, TKey::Up);
-  Key(e, TKey::Right);
-  SaveSnapshot(e, "template_chord_menu_" + tag);
+  OpenChordMenu(); // "Seventh", four up from the last group
+  KeysThenSnapshot(e, {TKey::End, TKey::Up, TKey::Up, TKey::Up, TKey::Right},
+                   "template_chord_menu_" + tag);
+  EXPECT_EQ(e.Overlays().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSkins, TemplateSnapshots, ::testing::Range(0, 5));
