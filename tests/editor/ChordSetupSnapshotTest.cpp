@@ -43,6 +43,18 @@ TEST_P(ChordSetupSnapshots, ChordSetupPage) {
   E().HandleMouseUp(KeyPoint(Chord(), 26), TMouseButton::Left, TShiftKey::Ctrl);
 }
 
+// Tab reaches the browser's buttons: the one with the focus shows it.
+TEST_P(ChordSetupSnapshots, PresetBrowserWithTheFocusOnOK) {
+  Module->SetStyle(GetParam());
+  for (const char* name : {"Ambient Pad", "Dark Strings"})
+    SavePresetFile(name);
+  Open();
+  ASSERT_TRUE(Choose("Load Preset"));
+  Key(E(), TKey::Tab);
+  SaveSnapshot(E(), "presets_focus_ok_" + FileTag(GetParam()));
+  Key(E(), TKey::Escape);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllSkins, ChordSetupSnapshots, ::testing::Range(0, 5));
 
 } // namespace
