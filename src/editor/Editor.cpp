@@ -170,7 +170,14 @@ void TfrmEditor::FormShow() {
 }
 
 void TfrmEditor::ShowInfo(const std::string& Text) {
-  TfrmVSTEditorMenu::ShowInfo(Text.empty() ? FSoundingNotes.DescribeNotes() : Text);
+  const std::string shown = Text.empty() ? FSoundingNotes.DescribeNotes() : Text;
+  if (shown.empty() && lblInfo->Caption().empty()) {
+    // Every edit ends a learn and clears the line; an empty line cleared again needs no repaint
+    // (which would join the heading to the edited control in the area repainted).
+    timInfo.Stop();
+    return;
+  }
+  TfrmVSTEditorMenu::ShowInfo(shown);
 }
 
 void TfrmEditor::AfterInit() {

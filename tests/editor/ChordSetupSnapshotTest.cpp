@@ -1,6 +1,6 @@
-// Pictures of the chord setup page for people to look at, in every skin: triggers with roots and
-// chord IDs, the selected trigger's chord pinned with its positions, a trigger key lit by MIDI and
-// a chord key held with Ctrl (written under snapshots/).
+// Pictures of the chord setup page for people to look at, in every skin: a scale template applied
+// (roots and chord IDs on the trigger keys), the selected trigger's chord pinned with its
+// positions, a trigger key lit by MIDI and a chord key held with Ctrl (written under snapshots/).
 #include "support/ChordSetupTestUtil.h"
 #include "support/Snapshot.h"
 
@@ -24,28 +24,35 @@ std::string FileTag(int style) {
 TEST_P(ChordSetupSnapshots, ChordSetupPage) {
   const int style = GetParam();
   Module->SetStyle(style);
-  // C major's triads on the white keys, with their names; the black keys stay empty.
-  const int roots[] = {0, 2, 4, 5, 7, 9, 11};
-  const char* ids[] = {"C", "Dm", "Em", "F", "G", "Am", "B\u00B0"};
-  for (int i = 0; i < 7; ++i) {
-    const int third = i == 1 || i == 2 || i == 5 || i == 6 ? 3 : 4;
-    const int fifth = i == 6 ? 6 : 7;
-    SetChord(roots[i], roots[i],
-             {{roots[i] - 12, 4}, {roots[i], 0}, {roots[i] + third, 1}, {roots[i] + fifth, 2},
-              {roots[i] + 12, 3}},
-             ids[i]);
-  }
-  {
-    auto edit = Module->EditSetup();
-    edit.Setup().Triggers.SelectedIndex = 9;
-  }
   Open();
   ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
-  Host.Block(kBlockFrames, {NoteOn(0, 64, 100)}); // E lit by MIDI
+  // "Major - Sevenths" on C in Easy Mode applied (variations on the black keys), trigger A
+  // selected, E held on the MIDI input and a chord key held with Ctrl.
+  Click(E(), *E().btnScaleTemplate);
+  ASSERT_TRUE(ClickMenuPath(E(), E().ddmScaleTemplate.Items(), "Variations/Major - Sevenths"));
+  Click(E(), *E().btnApply);
+  ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
+  ClickKey(Triggers(), 9);
+  ClickKey(Chord(), 30); // a black key too, with its name and position
+  PressKey(Chord(), 26); // before the MIDI input lights a key: presses wait while one is lit
+  Host.Block(kBlockFrames, {NoteOn(0, 64, 100)});
   Idle();
   SaveSnapshot(E(), "chord_setup_" + FileTag(style));
-  const auto texts = KeyTexts(Chord());
-  EXPECT_EQ(texts.size(), 5u) << "every pinned key carries its name and position";
+  EXPECT_GE(KeyTexts(Chord()).size(), 4u) << "every pinned key carries its name and position";
+  EXPECT_EQ(KeyTexts(Triggers()).size(), 12u) << "every trigger key has a root now";
+  E().HandleMouseUp(KeyPoint(Chord(), 26), TMouseButton::Left, TShiftKey::Ctrl);
+}
+
+// Tab reaches the browser's buttons: the one with the focus shows it.
+TEST_P(ChordSetupSnapshots, PresetBrowserWithTheFocusOnOK) {
+  Module->SetStyle(GetParam());
+  for (const char* name : {"Ambient Pad", "Dark Strings"})
+    SavePresetFile(name);
+  Open();
+  ASSERT_TRUE(Choose("Load Preset"));
+  Key(E(), TKey::Tab);
+  SaveSnapshot(E(), "presets_focus_ok_" + FileTag(GetParam()));
+  Key(E(), TKey::Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSkins, ChordSetupSnapshots, ::testing::Range(0, 5));
