@@ -109,12 +109,8 @@ void TfrmEditor::BuildChordSetupPage() {
     prevPreviewChordMouseUp();
   };
 
-  btnChordMenu = &panChordSetup->Add<TQvlMenuButton>();
-  btnChordMenu->SetBounds(kChordMenuBounds);
-  btnChordMenu->DropDownArrow = false;
-  btnChordMenu->DropDownMenu = &ddmChord;
-  btnChordMenu->Loaded();
-
+  // The "-2" label's row runs under the chord menu button: the button comes after it, on top,
+  // so that all of it takes clicks.
   const TFont labelFont = MakeFont("Segoe UI", kOctaveLabelFontPx, true);
   for (const TOctaveLabel& o : kOctaveLabels) {
     TLabel* label = &panChordSetup->Add<TLabel>(o.Caption);
@@ -124,6 +120,12 @@ void TfrmEditor::BuildChordSetupPage() {
     label->SetBounds(o.Left, kOctaveLabelTop, o.Width, kOctaveLabelHeight);
     this->*o.Field = label;
   }
+
+  btnChordMenu = &panChordSetup->Add<TQvlMenuButton>();
+  btnChordMenu->SetBounds(kChordMenuBounds);
+  btnChordMenu->DropDownArrow = false;
+  btnChordMenu->DropDownMenu = &ddmChord;
+  btnChordMenu->Loaded();
 }
 
 void TfrmEditor::UpdatePanels() {

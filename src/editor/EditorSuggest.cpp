@@ -19,9 +19,9 @@ void TfrmEditor::ccmChord_SuggestChordPopup() {
   {
     auto edit = Module().EditSetup();
     roots = edit.Setup().Triggers.RootNotes();
-    selected = edit.Setup().Triggers.SelectedIndex;
+    selected = SelectedTrigger();
   }
-  const int32_t root = roots.at(static_cast<size_t>(selected));
+  const int32_t root = roots[static_cast<size_t>(selected)];
   if (root == kUnassignedRoot) {
     menu.Add("No Root Note", kNoticeTag);
     return;

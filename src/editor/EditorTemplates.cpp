@@ -120,9 +120,9 @@ void TfrmEditor::SetChord(int32_t index) {
   {
     // One edit: the engine sees the old chord or the new one, never the cleared trigger.
     auto edit = Module().EditSetup();
-    TTriggers& triggers = edit.Setup().Triggers;
-    triggers.Selected().ChordNotes.Clear();
-    SetTriggerChord(chordText, triggers.SelectedIndex);
+    const int32_t selected = SelectedTrigger();
+    edit.Setup().Triggers[selected].ChordNotes.Clear();
+    SetTriggerChord(chordText, selected);
   }
   Module().NotifyHostOfChange();
   UpdateKeyboards();
@@ -132,7 +132,7 @@ void TfrmEditor::ChordItemClick(TMenuItem& item) {
   bool hasRoot;
   {
     auto edit = Module().EditSetup();
-    hasRoot = edit.Setup().Triggers.Selected().RootNote != kUnassignedRoot;
+    hasRoot = edit.Setup().Triggers[SelectedTrigger()].RootNote != kUnassignedRoot;
   }
   if (!hasRoot) {
     ShowMessageBox(this, "Root note not specified.", "Set Chord", TMsgDlgType::Information,
@@ -147,7 +147,7 @@ void TfrmEditor::ddmChordPopup() {
   std::string chordID;
   {
     auto edit = Module().EditSetup();
-    chordID = edit.Setup().Triggers.Selected().ChordID();
+    chordID = edit.Setup().Triggers[SelectedTrigger()].ChordID();
   }
   // Suggestions are made anew when their submenu opens; old ones must not take the mark.
   ccmChord_SuggestChord->Clear();

@@ -74,7 +74,7 @@ struct TChordCandidate {
 // library order.
 std::vector<TChordCandidate> ChordCandidates(const std::vector<std::string>& chordList);
 // The pitch classes the trigger roots spell out, relative to the root of the trigger at
-// selectedIndex; empty when that trigger has no root.
+// selectedIndex (0..11); empty when that trigger has no root.
 TPitchClassSet ScalePitchClasses(const TRootNotes& roots, int32_t selectedIndex);
 // The line indexes of the candidates whose every pitch class lies in the scale, in library order.
 std::vector<int32_t> SuggestChords(const std::vector<TChordCandidate>& candidates,

@@ -91,6 +91,31 @@ TEST_F(MenuFixture, ASubmenuCanBeFilledAnewEachTimeItOpens) {
   EXPECT_EQ(clicked, std::vector<std::string>{"Opening 2"});
 }
 
+TEST_F(MenuFixture, TheReleaseOfThePressThatOpenedAMenuOverItChoosesNothing) {
+  // A button whose press drops the menu down over itself, as a tall menu is moved up to fit.
+  auto& button = form.Add<TControl>();
+  button.SetBounds(20, 280, 20, 20);
+  button.OnMouseDown = [this](TControl&, const TMouseEvent&) { menu.Popup(form, {10, 200}); };
+  const TPoint onButton{30, 290};
+  form.HandleMouseMove(onButton);
+  form.HandleMouseDown(onButton, TMouseButton::Left);
+  ASSERT_TRUE(menu.IsOpen());
+  ASSERT_TRUE(Level(0).Bounds().Contains(onButton)) << "the menu covers the button";
+  form.HandleMouseUp(onButton, TMouseButton::Left);
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_TRUE(menu.IsOpen());
+
+  // Dragging onto an item and releasing there chooses it.
+  form.HandleKeyDown(TKey::Escape);
+  ASSERT_FALSE(menu.IsOpen());
+  form.HandleMouseDown(onButton, TMouseButton::Left);
+  ASSERT_TRUE(menu.IsOpen());
+  const TPoint init = Row(0, 0);
+  form.HandleMouseMove(init);
+  form.HandleMouseUp(init, TMouseButton::Left);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Init"});
+}
+
 TEST_F(MenuFixture, SubmenuOpensToTheLeftAtTheRightEdge) {
   menu.Popup(form, {390, 10});
   EXPECT_EQ(Level(0).Left() + Level(0).Width(), 400);
