@@ -12,7 +12,8 @@
 // dialog, by the window losing the focus, or by the window closing.
 //
 // Sources: Editor.cpp the window, its pages and the editor link; EditorChordKeys.cpp the two
-// keyboards, their context menus, the chord ID and the previews.
+// keyboards, their context menus, the chord ID and the previews; the template libraries, the
+// scale wizard and the chord suggestions in the units named in their block below.
 //
 // Thread rules: editor thread only. The module calls the IEditorLink operations on the editor
 // thread (its idle handler replays what the audio thread reported). The setup is read and
@@ -160,6 +161,8 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   void BuildContextMenus();
   void RefreshFromSetup();
   int32_t SelectedTrigger();
+  // PopupKey is shared by both keyboards: the trigger menu acts only on a pitch class.
+  bool PopupKeyIsTrigger() const;
   // Selects trigger `pitchClass` (a setup change) and shows its chord.
   void SelectTrigger(int32_t pitchClass);
   // Lights or darkens a trigger key for a note held on the MIDI input.

@@ -262,8 +262,14 @@ bool TfrmEditor::MidiKeysTriggerContextPopup(TPoint MousePos) {
   return true;
 }
 
+bool TfrmEditor::PopupKeyIsTrigger() const {
+  return PopupKey >= 0 && PopupKey < kTriggerCount;
+}
+
 void TfrmEditor::popTriggerPopup() {
   CancelLearn();
+  if (!PopupKeyIsTrigger())
+    return;
   int32_t root;
   {
     auto edit = Module().EditSetup();
@@ -280,6 +286,8 @@ void TfrmEditor::popTriggerPopup() {
 // Changing the root moves the chord with it, keeping its shape; notes moved beyond the chord
 // keyboard are dropped. "Clear" (tag -1) empties the trigger.
 void TfrmEditor::popTrigger_CClick(int32_t Tag) {
+  if (!PopupKeyIsTrigger())
+    return;
   {
     auto edit = Module().EditSetup();
     TTriggerItem& trigger = edit.Setup().Triggers[PopupKey];
@@ -310,6 +318,8 @@ void TfrmEditor::popTrigger_ChordIDClick() {
 }
 
 void TfrmEditor::EditChordID() {
+  if (!PopupKeyIsTrigger())
+    return;
   const int32_t trigger = PopupKey;
   std::string chordID;
   {
