@@ -31,3 +31,46 @@ function(krelto_wine_test name target)
   set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine TIMEOUT 900
     ENVIRONMENT "KRELTO_DATA_ROOT=${KRELTO_WINE_BINARY_DIR}/test-data-root")
 endfunction()
+
+# The test sources of the folders that build for Windows, less the ones that use what only POSIX
+# systems and X11 have (named pipes, permissions of their own, the X server, the calls that set
+# the environment): those run in the Linux build alone. Files named *PosixTest.cpp are left out
+# by name; a Windows counterpart sits beside them as *Win32Test.cpp.
+function(krelto_wine_test_sources out)
+  set(kept)
+  foreach(dir ${ARGN})
+    krelto_layer_sources(sources ${dir})
+    foreach(source ${sources})
+      file(STRINGS ${source} posix_only LIMIT_COUNT 1 REGEX
+        "#include [<\"](unistd\\.h|fcntl\\.h|sys/|X11/|support/(Xvfb|NamedPipe|ParentWindowTest|HostWindowFixture|HostErrorHandlers)\\.h)|(mkfifo|mkdtemp|geteuid|setenv|unsetenv)\\(")
+      if(posix_only)
+        file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+        list(APPEND skipped ${name})
+      else()
+        list(APPEND kept ${source})
+      endif()
+    endforeach()
+  endforeach()
+  # The leak sanitizer's suppressions: no sanitizer runs on the Windows build.
+  list(FILTER kept EXCLUDE REGEX "/LeakSuppressions\\.cpp$")
+  if(skipped)
+    list(JOIN skipped ", " skipped)
+    message(STATUS "Linux-only tests, not built for Windows: ${skipped}")
+  endif()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
+# One test program of the given folders' Windows-ready tests, run under Wine as one ctest case.
+# krelto_wine_test_program(<name> FOLDERS <dir>... LINKS <library>... [XVFB])
+function(krelto_wine_test_program name)
+  cmake_parse_arguments(PARSE_ARGV 1 P "XVFB" "" "FOLDERS;LINKS;SOURCES")
+  krelto_wine_test_sources(sources ${P_FOLDERS})
+  add_executable(${name} ${sources} ${P_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${P_LINKS} GTest::gtest_main GTest::gmock Threads::Threads)
+  if(P_XVFB)
+    krelto_wine_test(${name} ${name} XVFB)
+  else()
+    krelto_wine_test(${name} ${name})
+  endif()
+endfunction()

@@ -148,10 +148,9 @@ Exit codes: 0 done, 1 wrong command line, 2 unusable MIDI file, 3 unusable plugi
 }
 
 TStateKind ClassifyState(std::span<const uint8_t> bytes) {
-  std::span<const uint8_t> rest = bytes;
-  if (rest.empty())
+  if (bytes.empty())
     return TStateKind::Program;
-  while (!rest.empty()) {
+  for (std::span<const uint8_t> rest = bytes; !rest.empty();) {
     const auto entry = vst::TakeBankEntry(rest);
     if (!entry || !entry->Complete)
       return TStateKind::Program;

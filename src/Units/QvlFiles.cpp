@@ -3,6 +3,7 @@
 #include "Units/QvlCommon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <ctime>
@@ -10,6 +11,7 @@
 #include <iomanip>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace krelto {
@@ -209,6 +211,60 @@ std::string FormatShortDate(TFileTime Time, const std::locale& Locale) {
 std::string GetFileDateText(std::string_view FileName) {
   const std::optional<TFileTime> date = GetFileDate(FileName);
   return date ? ShortDateText(*date) : std::string();
+}
+
+namespace {
+
+// What a file-system failure says, for messages that the user reads.
+std::string ErrorText(std::error_code error) {
+  return error.message();
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& fileName, const std::string& reason) {
+  throw std::runtime_error("Cannot write " + fileName + " (" + reason + ")");
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& fileName, const std::string& content) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path target = Utf8ToPath(fileName);
+  fs::path temp = target;
+  // Built by appending: g++ 12 at -O3 wrongly reports overlapping copies in "." + std::string.
+  std::string suffix = ".";
+  suffix += std::to_string(CurrentProcessId());
+  suffix += '-';
+  suffix += std::to_string(counter++);
+  suffix += ".tmp";
+  temp += suffix;
+  std::error_code ignored;
+  try {
+    {
+      errno = 0;
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      if (!out)
+        ThrowWriteError(fileName, errno != 0
+                                      ? ErrorText(std::error_code(errno, std::generic_category()))
+                                      : "cannot create file");
+      out.write(content.data(), static_cast<std::streamsize>(content.size()));
+      out.close();
+      if (!out)
+        ThrowWriteError(fileName, errno != 0
+                                      ? ErrorText(std::error_code(errno, std::generic_category()))
+                                      : "write failed");
+    }
+    // The rename is only as good as the data under it: flush the temporary file to disk first,
+    // so a crash right after the rename cannot leave an empty file behind.
+    std::error_code ec;
+    if (!FlushFileToDisk(temp, ec))
+      ThrowWriteError(fileName, ErrorText(ec));
+    fs::rename(temp, target, ec);
+    if (ec)
+      ThrowWriteError(fileName, ec.message());
+  } catch (...) {
+    fs::remove(temp, ignored);
+    throw;
+  }
 }
 
 bool DeleteFile(std::string_view FileName) {

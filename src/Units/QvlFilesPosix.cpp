@@ -95,6 +95,22 @@ TFileContent ReadSmallFile(const fs::path& Path, std::uintmax_t MaxSize) {
   }
 }
 
+int CurrentProcessId() {
+  return static_cast<int>(getpid());
+}
+
+bool FlushFileToDisk(const fs::path& Path, std::error_code& Error) {
+  const int fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0) {
+    Error = SystemError(errno);
+    if (fd >= 0)
+      close(fd);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
 bool IsDriveReady(std::string_view Path) {
   const std::string root = DriveRoot(Path);
   return !root.empty() && access(root.c_str(), R_OK) == 0;

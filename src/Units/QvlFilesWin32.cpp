@@ -47,6 +47,24 @@ TFileContent ReadSmallFile(const fs::path& Path, std::uintmax_t MaxSize) {
   }
 }
 
+int CurrentProcessId() {
+  return static_cast<int>(GetCurrentProcessId());
+}
+
+bool FlushFileToDisk(const fs::path& Path, std::error_code& Error) {
+  // Flushing needs a handle that may write, though nothing is written through it.
+  const HANDLE file = CreateFileW(Path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE || !FlushFileBuffers(file)) {
+    Error = std::error_code(static_cast<int>(GetLastError()), std::system_category());
+    if (file != INVALID_HANDLE_VALUE)
+      CloseHandle(file);
+    return false;
+  }
+  CloseHandle(file);
+  return true;
+}
+
 bool IsDriveReady(std::string_view Path) {
   const std::string root = DriveRoot(Path);
   if (root.empty())

@@ -7,6 +7,7 @@
 // Thread rules: editor thread only (the factory runs inside effEditOpen).
 #include "editor/Editor.h"
 #include "plugin/VSTPluginBaseDM.h"
+#include "vst/VSTEditor.h"
 
 #include <memory>
 
@@ -29,6 +30,18 @@ class TEditorLinkForwarder : public IEditorLink {
 
  private:
   TfrmEditor& FEditor;
+};
+
+// The editor window without a window system, for pictures of the editor and for tests: the
+// module opens, idles and closes it through its dispatcher as it would a window in a host.
+class TOffscreenEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
+ public:
+  TOffscreenEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
+      : TEditorLinkForwarder(editor), Form(std::move(form)) {}
+  int Width() const override { return Form->Width(); }
+  int Height() const override { return Form->Height(); }
+  void Idle() override { Form->Idle(); }
+  std::unique_ptr<TfrmEditor> Form;
 };
 
 // Creates the editor form of the module (not shown yet).

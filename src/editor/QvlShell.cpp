@@ -15,4 +15,12 @@ std::string GetModuleDateText() {
   return GetFileDateText(ModuleFileName());
 }
 
+std::string FindUserGuide(const std::string& dataFolder, const std::string& pluginFolder,
+                          const std::string& fileName) {
+  for (const std::string& folder : {dataFolder, pluginFolder})
+    if (!folder.empty() && IsExistingFile(folder + fileName))
+      return folder + fileName;
+  return {};
+}
+
 } // namespace krelto

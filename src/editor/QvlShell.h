@@ -34,6 +34,13 @@ std::string ModuleFolder();
 // The library file's date as the user's short date (the build date of the plugin).
 std::string GetModuleDateText();
 
+// Where "Open User Guide" finds the guide named fileName: in the user's data folder first (a
+// guide put there wins), then beside the plugin library, where the install puts it; empty when
+// neither holds it. Both folders end with a separator; an empty plugin folder (unknown) is not
+// searched, so a guide in the current folder is never taken for the installed one.
+std::string FindUserGuide(const std::string& dataFolder, const std::string& pluginFolder,
+                          const std::string& fileName);
+
 inline constexpr const char* kDesktopOpener = "xdg-open"; // POSIX desktops
 
 } // namespace krelto

@@ -55,14 +55,7 @@ TfrmVSTEditorMenu::TfrmVSTEditorMenu(TVSTPluginBase& module, int clientWidth, in
   BuildHeading();
   timInfo.OnTimer = [this](TTimer&) { timInfoTimer(); };
 
-  // Beside the plugin library comes second: a guide the user put into the data folder wins.
-  UserGuidePath = module.DataFolder + module.UserGuideFileName;
-  if (!IsExistingFile(UserGuidePath)) {
-    const std::string folder = ModuleFolder();
-    UserGuidePath = folder.empty() ? std::string() : folder + module.UserGuideFileName;
-    if (!IsExistingFile(UserGuidePath))
-      UserGuidePath.clear();
-  }
+  UserGuidePath = FindUserGuide(module.DataFolder, ModuleFolder(), module.UserGuideFileName);
 }
 
 TfrmVSTEditorMenu::~TfrmVSTEditorMenu() {

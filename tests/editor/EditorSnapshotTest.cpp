@@ -6,21 +6,12 @@
 #include "editor/PresetsForm.h"
 #include "support/Snapshot.h"
 
-#include <cctype>
-
 namespace krelto {
 namespace {
 
 using namespace test;
 
 class Snapshots : public TEditorFixture, public ::testing::WithParamInterface<int> {};
-
-std::string FileTag(int style) {
-  std::string tag(SkinName(style).StyleName);
-  for (char& c : tag)
-    c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
-  return tag;
-}
 
 // The share of pixels that differ between two renderings.
 double Changed(const TImage& a, const TImage& b) {
@@ -46,7 +37,7 @@ TEST_P(Snapshots, ShellMenuBrowserDialogsAndMessageBox) {
   TfrmEditor& e = Editor();
   ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
   e.ShowInfo("Note1 Start = CC# 74");
-  const std::string tag = FileTag(style);
+  const std::string tag = SkinFileTag(style);
   const TImage plain = RenderForm(e);
 
   Click(e, *e.btnMenu);

@@ -2,6 +2,7 @@
 // An in-process plugin whose editor is the real chord editor form without a window: the module
 // opens, idles and closes it through its dispatcher like a host would, and the test drives the
 // form with synthetic input on a clock it moves by hand. Every fixture gets its own data folder.
+#include "Units/QvlEnvironment.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
@@ -9,7 +10,6 @@
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
 #include "plugin/QvlDataFolders.h"
-#include "Units/QvlEnvironment.h"
 #include "plugin/QvlRegistry.h"
 #include "support/TempFolder.h"
 #include "support/UiTestUtil.h"
@@ -48,15 +48,7 @@ class TTempDataRoot {
 };
 
 // The editor window for tests: no X, the form idles when the host idles the editor.
-class THeadlessEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
- public:
-  THeadlessEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TEditorLinkForwarder(editor), Form(std::move(form)) {}
-  int Width() const override { return Form->Width(); }
-  int Height() const override { return Form->Height(); }
-  void Idle() override { Form->Idle(); }
-  std::unique_ptr<TfrmEditor> Form;
-};
+using THeadlessEditorWindow = TOffscreenEditorWindow;
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
@@ -78,6 +70,10 @@ std::vector<std::string> VisibleCaptions(const TMenuItem& parent);
 // Clicks the item with this caption in the open menu level (hovering submenus on the way when
 // the caption path has several parts, "Skin/Dark"). False when an item is missing or hidden.
 bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path);
+// Chooses the item with this caption path in the open menu with the keyboard (Home, Down to it,
+// Right into a submenu, Enter), which reaches items of menus that scroll. False when an item
+// is missing, hidden or disabled.
+bool ChooseMenuPathByKeys(TForm& form, TMenuItem& root, const std::string& path);
 
 class TEditorFixture : public ::testing::Test {
  protected:

@@ -1,9 +1,11 @@
 #pragma once
 // Renders a form (overlays included) into an image and writes it as PNG under the build folder
 // (the test's working folder, or KRELTO_SNAPSHOT_DIR), for people to look at.
+#include "Units/QvlSkins.h"
 #include "ui/Canvas.h"
 #include "ui/Form.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -22,6 +24,15 @@ inline std::filesystem::path SnapshotDir() {
   std::filesystem::path path = dir && *dir ? dir : std::filesystem::current_path() / "snapshots";
   std::filesystem::create_directories(path);
   return path;
+}
+
+// A skin's name as it goes into a picture's file name: "Smokey Quartz Kamri" is
+// "smokey_quartz_kamri".
+inline std::string SkinFileTag(int style) {
+  std::string tag(SkinName(style).StyleName);
+  for (char& c : tag)
+    c = c == ' ' ? '_' : char(std::tolower(static_cast<unsigned char>(c)));
+  return tag;
 }
 
 inline std::filesystem::path SaveSnapshot(TForm& form, const std::string& name) {

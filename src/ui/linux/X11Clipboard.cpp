@@ -10,30 +10,39 @@ namespace {
 constexpr long kMaxPropertyLongs = 1 << 20; // 4 MB of clipboard text is plenty
 constexpr int kFormat8 = 8;
 constexpr int kFormat32 = 32;
+constexpr Window kNoWindow = None;
 } // namespace
 
-TX11Clipboard::TX11Clipboard(Display* display, Window window)
-    : FDisplay(display), FWindow(window), FClipboard(XInternAtom(display, "CLIPBOARD", False)),
-      FUtf8(XInternAtom(display, "UTF8_STRING", False)),
-      FTargets(XInternAtom(display, "TARGETS", False)), FText(XInternAtom(display, "TEXT", False)),
-      FProperty(XInternAtom(display, "KRELTO_SELECTION", False)),
-      FIncr(XInternAtom(display, "INCR", False)) {}
+TX11Clipboard::TX11Clipboard(TX11Connection& connection, Window window)
+    : FConnection(connection), FDisplay(connection.Dpy()), FWindow(window) {
+  TX11Connection::TScope scope(FConnection);
+  FClipboard = XInternAtom(FDisplay, "CLIPBOARD", False);
+  FUtf8 = XInternAtom(FDisplay, "UTF8_STRING", False);
+  FTargets = XInternAtom(FDisplay, "TARGETS", False);
+  FText = XInternAtom(FDisplay, "TEXT", False);
+  FProperty = XInternAtom(FDisplay, "KRELTO_SELECTION", False);
+  FIncr = XInternAtom(FDisplay, "INCR", False);
+}
 
 TX11Clipboard::~TX11Clipboard() = default; // pending callbacks are dropped, never called
 
 void TX11Clipboard::SetText(const std::string& text) {
+  TX11Connection::TScope scope(FConnection);
   FOwnText = text;
+  if (FConnection.Lost())
+    return;
   XSetSelectionOwner(FDisplay, FClipboard, FWindow, CurrentTime);
   FOwner = XGetSelectionOwner(FDisplay, FClipboard) == FWindow;
 }
 
 void TX11Clipboard::RequestText(std::function<void(const std::string&)> onText) {
-  const Window owner = XGetSelectionOwner(FDisplay, FClipboard);
+  TX11Connection::TScope scope(FConnection);
+  const Window owner = FConnection.Lost() ? kNoWindow : XGetSelectionOwner(FDisplay, FClipboard);
   if (owner == FWindow) {
     onText(FOwnText);
     return;
   }
-  if (owner == None) {
+  if (owner == kNoWindow) {
     onText({});
     return;
   }

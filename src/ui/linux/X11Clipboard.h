@@ -4,10 +4,10 @@
 // with a later SelectionNotify, or as empty text after a timeout.
 //
 // Thread rules: editor thread only (the thread that idles the window owning the connection).
+// The clipboard must not outlive the connection.
 #include "ui/Clipboard.h"
 #include "ui/Form.h"
-
-#include <X11/Xlib.h>
+#include "ui/linux/X11Connection.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ namespace krelto {
 
 class TX11Clipboard : public IClipboard {
  public:
-  TX11Clipboard(Display* display, Window window);
+  TX11Clipboard(TX11Connection& connection, Window window);
   ~TX11Clipboard() override;
   void SetText(const std::string& text) override;
   void RequestText(std::function<void(const std::string&)> onText) override;
@@ -28,6 +28,7 @@ class TX11Clipboard : public IClipboard {
 
  private:
   void Deliver(const std::string& text);
+  TX11Connection& FConnection;
   Display* FDisplay;
   Window FWindow;
   Atom FClipboard, FUtf8, FTargets, FText, FProperty, FIncr;

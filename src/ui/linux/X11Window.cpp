@@ -4,6 +4,7 @@
 
 #include "ui/linux/CairoCanvas.h"
 #include "ui/linux/X11Clipboard.h"
+#include "ui/linux/X11Connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -143,8 +144,11 @@ int MaskShift(unsigned long mask) {
 } // namespace
 
 struct TX11Window::TImpl {
+  explicit TImpl(const char* displayName) : Connection(displayName), Dpy(Connection.Dpy()) {}
+  ~TImpl();
+  TX11Connection Connection; // first member: closed after everything made on it is freed
+  Display* Dpy;
   std::unique_ptr<TForm> Form;
-  Display* Dpy = nullptr;
   Window Win = 0;
   GC Gc = nullptr;
   Visual* Vis = nullptr;
@@ -166,19 +170,35 @@ struct TX11Window::TImpl {
   void DropPointerEvents();
 };
 
+TX11Window::TImpl::~TImpl() {
+  TX11Connection::TScope scope(Connection);
+  // The form goes first: it closes its overlays and drops its callbacks while X still works.
+  Form.reset();
+  Clipboard.reset();
+  if (Image) {
+    Image->data = nullptr; // the pixels belong to us, not to Xlib
+    XDestroyImage(Image);
+  }
+  if (Gc)
+    XFreeGC(Dpy, Gc);
+  // Closing the connection destroys our window too; destroying it ourselves after the host
+  // already destroyed its parent would only make an error.
+}
+
 TX11Window::TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form,
                        const char* displayName)
-    : FImpl(std::make_unique<TImpl>()) {
+    : FImpl(std::make_unique<TImpl>(displayName)) {
   TImpl& m = *FImpl;
-  m.Dpy = XOpenDisplay(displayName);
-  if (!m.Dpy)
-    throw std::runtime_error("Cannot open the X display.");
+  TX11Connection::TScope scope(m.Connection);
+  const unsigned long firstRequest = NextRequest(m.Dpy);
+  // A host may hand us a window it has already destroyed.
+  XWindowAttributes parent{};
+  if (!XGetWindowAttributes(m.Dpy, Window(parentWindowId), &parent))
+    throw std::runtime_error("The host's window for the editor does not exist.");
   m.Form = std::move(form);
   const int w = m.Form->Width(), h = m.Form->Height();
-  XWindowAttributes parent{};
-  XGetWindowAttributes(m.Dpy, Window(parentWindowId), &parent);
-  m.Vis = parent.visual ? parent.visual : DefaultVisual(m.Dpy, DefaultScreen(m.Dpy));
-  m.Depth = parent.depth ? parent.depth : DefaultDepth(m.Dpy, DefaultScreen(m.Dpy));
+  m.Vis = parent.visual;
+  m.Depth = parent.depth;
   XSetWindowAttributes attrs{};
   attrs.event_mask = kEventMask;
   attrs.background_pixmap = kXNone; // we paint everything; no flash of a background colour
@@ -195,28 +215,17 @@ TX11Window::TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form
   char* pixels = reinterpret_cast<char*>(m.NativeLayout ? m.Back.Data() : m.Converted.data());
   m.Image = XCreateImage(m.Dpy, m.Vis, unsigned(m.Depth), ZPixmap, 0, pixels, unsigned(w),
                          unsigned(h), kImageBitsPerPixel, m.Back.Stride());
-  m.Clipboard = std::make_shared<TX11Clipboard>(m.Dpy, m.Win);
+  m.Clipboard = std::make_shared<TX11Clipboard>(m.Connection, m.Win);
   m.Form->SetClipboard(m.Clipboard);
   m.Form->OnFlushMouseMessages = [&m] { m.DropPointerEvents(); };
   m.Form->InvalidateFormRect(m.Form->ClientRect());
   XMapWindow(m.Dpy, m.Win);
-  XFlush(m.Dpy);
+  // The parent may also go between our question and our window.
+  if (!m.Connection.SyncSucceeded(firstRequest))
+    throw std::runtime_error("Cannot create the editor window in the host's window.");
 }
 
-TX11Window::~TX11Window() {
-  TImpl& m = *FImpl;
-  // The form goes first: it closes its overlays and drops its callbacks while X still works.
-  m.Form.reset();
-  m.Clipboard.reset();
-  if (m.Image) {
-    m.Image->data = nullptr; // the pixels belong to us, not to Xlib
-    XDestroyImage(m.Image);
-  }
-  XFreeGC(m.Dpy, m.Gc);
-  // Closing the connection destroys our window too; destroying it ourselves after the host
-  // already destroyed its parent would raise an X error.
-  XCloseDisplay(m.Dpy);
-}
+TX11Window::~TX11Window() = default;
 
 int TX11Window::Width() const {
   return FImpl->Back.Width();
@@ -230,9 +239,16 @@ TForm& TX11Window::Form() {
 unsigned long TX11Window::WindowId() const {
   return FImpl->Win;
 }
+const TX11Connection& TX11Window::Connection() const {
+  return FImpl->Connection;
+}
 
 void TX11Window::Idle() {
   TImpl& m = *FImpl;
+  TX11Connection::TScope scope(m.Connection);
+  // Nobody sees the window any more; the host closes the editor when it likes.
+  if (m.Connection.Lost())
+    return;
   while (XPending(m.Dpy) > 0) {
     XEvent ev;
     XNextEvent(m.Dpy, &ev);
@@ -252,6 +268,7 @@ void TX11Window::Idle() {
 }
 
 void TX11Window::TImpl::DropPointerEvents() {
+  TX11Connection::TScope scope(Connection);
   std::erase_if(Pending, [](const XEvent& e) {
     return e.type == ButtonPress || e.type == ButtonRelease || e.type == MotionNotify;
   });
@@ -261,7 +278,7 @@ void TX11Window::TImpl::DropPointerEvents() {
 }
 
 void TX11Window::TImpl::Repaint() {
-  if (Destroyed || !Form->NeedsPaint())
+  if (Destroyed || Connection.Lost() || !Form->NeedsPaint())
     return;
   const TRect r = Form->TakeDirty();
   Form->PaintArea(*Canvas, r);
@@ -340,6 +357,13 @@ void TX11Window::TImpl::Dispatch(const XEvent& ev) {
   case LeaveNotify:
     if (ev.xcrossing.mode == NotifyNormal)
       Form->HandleMouseLeave();
+    else if (ev.xcrossing.mode == NotifyGrab)
+      Form->CancelPress(); // another client took the pointer: our release will not come
+    break;
+  case FocusOut:
+    // Focus moving into or under the window is no loss.
+    if (ev.xfocus.detail != NotifyInferior && ev.xfocus.detail != NotifyPointer)
+      Form->HandleFocusLost();
     break;
   case KeyPress:
   case KeyRelease: {

@@ -1,5 +1,6 @@
 // End to end on a real X server: our own Xvfb, a parent window standing in for the host's, the
-// editor window embedded in it, input through XTest, and the window's pixels read back.
+// editor window embedded in it, input through XTest, and the window's pixels read back. The host
+// has error handlers of its own and does to its windows whatever it likes, in any order.
 #include "support/DemoForm.h"
 #include "support/Snapshot.h"
 #include "ui/CheckBox.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ParentWindowTest.h" // after gtest: Xlib defines macros gtest uses as names
+// After gtest: Xlib defines macros gtest uses as names.
+#include "support/HostErrorHandlers.h"
+#include "support/ParentWindowTest.h"
+#include "support/ProcessResources.h"
+#include "ui/linux/X11Connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -32,6 +37,7 @@ constexpr auto kEventTimeout = std::chrono::seconds(3);
 constexpr int kParentWidth = 800;
 constexpr int kParentHeight = 600;
 constexpr int kOpenCloseRounds = 50;
+constexpr int kMovedX = 100, kMovedY = 50; // where a reparented editor ends up on the screen
 
 template <class T> T* FindControl(TControl& root, const std::function<bool(T&)>& match) {
   if (auto* t = dynamic_cast<T*>(&root); t && match(*t))
@@ -80,6 +86,34 @@ class X11Embed : public test::TParentWindowTest {
     XDestroyImage(image);
     return out;
   }
+  // Pixels the server shows for the editor's window that differ from the form rendered offscreen.
+  int PixelsShownWrong(TX11Window& editor, const char* snapshot = nullptr) {
+    const TImage shown = Capture(Window(editor.WindowId()), editor.Width(), editor.Height());
+    if (snapshot)
+      SavePng(shown, (test::SnapshotDir() / snapshot).string());
+    const TImage expected = test::RenderForm(editor.Form());
+    int different = 0;
+    for (int y = 0; y < shown.Height(); ++y)
+      for (int x = 0; x < shown.Width(); ++x) {
+        const TColor a = shown.Pixel(x, y), b = expected.Pixel(x, y);
+        different += a.R != b.R || a.G != b.G || a.B != b.B;
+      }
+    return different;
+  }
+  Window MappedWindow(Window parent, int x, int y, int width, int height) {
+    const Window w =
+        XCreateSimpleWindow(Host, parent, x, y, unsigned(width), unsigned(height), 0, 0, 0);
+    XMapWindow(Host, w);
+    XSync(Host, False);
+    return w;
+  }
+  static TCheckBox* CheckBoxOf(TX11Window& w) {
+    return FindControl<TCheckBox>(w.Form(), [](TCheckBox& c) { return !c.Caption().empty(); });
+  }
+  static TEdit* EditOf(TX11Window& w) {
+    return FindControl<TEdit>(w.Form(), [](TEdit&) { return true; });
+  }
+  test::THostErrorHandlers HostHandlers;
 };
 
 TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
@@ -109,17 +143,7 @@ TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
   PressKey(XK_q);
   EXPECT_TRUE(IdleUntil(editor, [&] { return edit->Text() == "Am7 add9q"; })) << edit->Text();
   editor.Idle();
-
-  const TImage shown = Capture(Window(editor.WindowId()), editor.Width(), editor.Height());
-  SavePng(shown, (test::SnapshotDir() / "x11_demo.png").string());
-  const TImage expected = test::RenderForm(editor.Form());
-  int different = 0;
-  for (int y = 0; y < shown.Height(); ++y)
-    for (int x = 0; x < shown.Width(); ++x) {
-      const TColor a = shown.Pixel(x, y), b = expected.Pixel(x, y);
-      different += a.R != b.R || a.G != b.G || a.B != b.B;
-    }
-  EXPECT_EQ(different, 0);
+  EXPECT_EQ(PixelsShownWrong(editor, "x11_demo.png"), 0);
 }
 
 TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {
@@ -188,6 +212,106 @@ TEST_F(X11Embed, CopyInOneEditorPastesInAnotherThroughTheXClipboard) {
     a.Idle();
     return to->Text() == "Dm7 \u2212 G7";
   })) << to->Text();
+}
+
+TEST_F(X11Embed, AParentAlreadyGoneIsRefusedAndLeavesNothingOpen) {
+  const Window gone = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
+  XDestroyWindow(Host, gone);
+  XSync(Host, False);
+  const auto before = test::TProcessResources::Now();
+  EXPECT_THROW(TX11Window(gone, test::CreateDemoForm()), std::runtime_error);
+  EXPECT_PRED_FORMAT2(test::SameResources, before,
+                      test::TProcessResources::WithThreadsAtMost(before.Threads));
+
+  TX11Window editor(Parent, test::CreateDemoForm());
+  EXPECT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
+  EXPECT_EQ(PixelsShownWrong(editor), 0);
+  EXPECT_EQ(test::THostErrorHandlers::Errors, 0);
+}
+
+// The host destroys its window while the editor is still open, and the user goes on: a repaint,
+// a copy (which names our destroyed window as the clipboard's owner), a paste.
+TEST_F(X11Embed, AfterTheHostDestroysTheParentTheEditorIdlesCopiesAndCloses) {
+  const auto before = test::TProcessResources::Now();
+  {
+    const Window parent = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
+    TX11Window editor(parent, test::CreateDemoForm());
+    ASSERT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
+    XDestroyWindow(Host, parent);
+    XSync(Host, False);
+
+    editor.Form().InvalidateFormRect(editor.Form().ClientRect());
+    TEdit* edit = EditOf(editor);
+    edit->SetFocus();
+    edit->SelectAll();
+    editor.Form().HandleKeyDown(TKey::C, TShiftKey::Ctrl);
+    editor.Form().HandleKeyDown(TKey::V, TShiftKey::Ctrl);
+    for (int i = 0; i < 3; ++i)
+      editor.Idle();
+    EXPECT_GT(editor.Connection().ErrorCount(), 0u) << "the server refused requests of ours";
+    EXPECT_FALSE(editor.Connection().Lost());
+  }
+  EXPECT_PRED_FORMAT2(test::SameResources, before,
+                      test::TProcessResources::WithThreadsAtMost(before.Threads));
+  EXPECT_EQ(test::THostErrorHandlers::Errors, 0);
+  EXPECT_TRUE(test::THostErrorHandlers::StillInstalled());
+}
+
+// Hosts move windows between their own: the parent into another top-level window, or the
+// editor's window into another parent, with the first one destroyed.
+TEST_F(X11Embed, TheEditorWorksOnWhenTheHostReparents) {
+  for (const bool moveEditor : {false, true}) {
+    SCOPED_TRACE(moveEditor ? "the editor's window moved" : "the parent moved");
+    const Window parent = MappedWindow(Parent, 0, 0, test::kDemoFormWidth, test::kDemoFormHeight);
+    TX11Window editor(parent, test::CreateDemoForm());
+    ASSERT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
+    const Window target =
+        MappedWindow(Parent, kMovedX, kMovedY, test::kDemoFormWidth, test::kDemoFormHeight);
+    if (moveEditor) {
+      XReparentWindow(Host, Window(editor.WindowId()), target, 0, 0);
+      XDestroyWindow(Host, parent);
+    } else {
+      XReparentWindow(Host, parent, target, 0, 0);
+    }
+    XSync(Host, False);
+
+    TCheckBox* box = CheckBoxOf(editor);
+    const bool checked = box->Checked();
+    const TPoint p = box->ClientToForm({8, box->Height() / 2});
+    ClickAt({p.X + kMovedX, p.Y + kMovedY});
+    EXPECT_TRUE(IdleUntil(editor, [&] { return box->Checked() != checked; }));
+    editor.Idle();
+    EXPECT_EQ(PixelsShownWrong(editor), 0) << "shown again where it went";
+    EXPECT_EQ(editor.Connection().ErrorCount(), 0u);
+    XDestroyWindow(Host, target);
+  }
+  EXPECT_EQ(test::THostErrorHandlers::Errors, 0);
+}
+
+// The server ends the editor's connection (as xkill does): the editor goes blank, the host and
+// its own connection carry on, and the next editor opens in the same window.
+TEST_F(X11Embed, AKilledConnectionEndsOnlyTheEditor) {
+  {
+    TX11Window editor(Parent, test::CreateDemoForm());
+    editor.Idle();
+    XKillClient(Host, Window(editor.WindowId()));
+    XSync(Host, False);
+    editor.Form().InvalidateFormRect(editor.Form().ClientRect());
+    editor.Idle();
+    editor.Idle();
+    EXPECT_TRUE(editor.Connection().Lost());
+    TEdit* edit = EditOf(editor); // the clipboard of a lost connection answers nothing
+    edit->SetFocus();
+    edit->SelectAll();
+    editor.Form().HandleKeyDown(TKey::C, TShiftKey::Ctrl);
+    editor.Form().HandleKeyDown(TKey::V, TShiftKey::Ctrl);
+  }
+  TX11Window editor(Parent, test::CreateDemoForm());
+  EXPECT_TRUE(IdleUntil(editor, [&] { return !editor.Form().NeedsPaint(); }));
+  EXPECT_EQ(PixelsShownWrong(editor), 0);
+  EXPECT_EQ(test::THostErrorHandlers::IoErrors, 0);
+  EXPECT_EQ(test::THostErrorHandlers::Errors, 0);
+  EXPECT_TRUE(test::THostErrorHandlers::StillInstalled());
 }
 
 } // namespace
