@@ -146,9 +146,16 @@ TEST_F(EditorHostingWin32, MenuDialogKeysBrowserAndDragThenCloseAndOpenAgain) {
       << "saved through the menu and the name dialog";
 
   // The preset browser: a drag that starts inside and ends outside keeps it open; a double-click
-  // on the preset loads it.
+  // on the preset loads it. The system's warning beep is not the browser's to switch: it keeps
+  // its keys from beeping in the editor's own window.
+  BOOL beepBefore = FALSE, beepWhileOpen = FALSE;
+  SystemParametersInfoW(SPI_GETBEEP, 0, &beepBefore, 0);
   plugin.SetParameter(0, 0);
   ClickAt(plugin, kPresetButtonX, kPresetButtonY);
+  SystemParametersInfoW(SPI_GETBEEP, 0, &beepWhileOpen, 0);
+  EXPECT_EQ(beepWhileOpen, beepBefore);
+  SendKey('Q'); // a letter no preset starts with
+  Pump(plugin);
   SetCursorPos(kFirstPresetX, kFirstPresetY);
   Pump(plugin);
   SendMouse(MOUSEEVENTF_LEFTDOWN);
@@ -176,6 +183,16 @@ TEST_F(EditorHostingWin32, MenuDialogKeysBrowserAndDragThenCloseAndOpenAgain) {
     ASSERT_EQ(plugin.Dispatch(effEditClose), 1);
     ASSERT_EQ(EditorWindow(), nullptr) << "round " << i;
   }
+}
+
+TEST_F(EditorHostingWin32, NoWindowForAParentThatIsNoneAndNoCrash) {
+  TTestPlugin plugin;
+  EXPECT_EQ(plugin.Dispatch(effEditOpen, 0, 0, nullptr), 0);
+  EXPECT_EQ(plugin.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(0x4321)), 0);
+  plugin.Dispatch(effEditIdle);
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, Host), 1) << "a real window afterwards";
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
 }
 
 TEST_F(EditorHostingWin32, EverySkinOnTheScreen) {

@@ -12,6 +12,7 @@ namespace {
 constexpr const wchar_t* kLineProbe = L"jt";
 // Large enough for any text of the editor when no wrapping limits the width.
 constexpr Gdiplus::REAL kUnbounded = 100000.0f;
+constexpr size_t kMaxCachedTexts = 4096;
 } // namespace
 
 TFontSystem& TFontSystem::Instance() {
@@ -86,27 +87,74 @@ const Gdiplus::StringFormat& TFontSystem::Format(bool wrap, THorzAlign align) {
   return *slot;
 }
 
-TSize TFontSystem::Measure(Gdiplus::Graphics& graphics, const TFont& font, const std::wstring& text,
-                           int wrapWidth, THorzAlign align) {
+TSize TFontSystem::Measure(const TFont& font, const std::wstring& text, int wrapWidth,
+                           THorzAlign align) {
   Gdiplus::Font& gdiFont = FontOf(font);
   const bool wrap = wrapWidth > 0;
   const Gdiplus::RectF layout(0, 0, wrap ? static_cast<Gdiplus::REAL>(wrapWidth) : kUnbounded,
                               kUnbounded);
   Gdiplus::RectF bounds;
-  graphics.MeasureString(text.c_str(), static_cast<INT>(text.size()), &gdiFont, layout,
-                         &Format(wrap, align), &bounds);
+  FMeasuring->MeasureString(text.c_str(), static_cast<INT>(text.size()), &gdiFont, layout,
+                            &Format(wrap, align), &bounds);
   // An empty text, or one ending in a line break, still takes the height of its last line.
-  const Gdiplus::REAL lineHeight = gdiFont.GetHeight(&graphics);
+  const Gdiplus::REAL lineHeight = gdiFont.GetHeight(FMeasuring.get());
   Gdiplus::REAL height = std::max(bounds.Height, lineHeight);
   if (!text.empty() && text.back() == L'\n')
     height += lineHeight;
   return {static_cast<int>(std::ceil(bounds.Width)), static_cast<int>(std::ceil(height))};
 }
 
+TFontSystem::TShaped& TFontSystem::Shape(const TFont& font, const std::wstring& text, int wrapWidth,
+                                         THorzAlign align) {
+  std::wstring key = Utf8ToWide(font.Family);
+  key += L'\x1f';
+  key += std::to_wstring(font.PixelSize) + (font.Bold ? L"b" : L"n");
+  if (wrapWidth > 0)
+    key += std::to_wstring(wrapWidth) + static_cast<wchar_t>(L'0' + static_cast<int>(align));
+  key += L'\x1f';
+  key += text;
+  if (auto it = FIndex.find(key); it != FIndex.end()) {
+    FEntries.splice(FEntries.begin(), FEntries, it->second);
+    return it->second->Shaped;
+  }
+  FEntries.push_front({key, {Measure(font, text, wrapWidth, align), nullptr}});
+  FIndex.emplace(std::move(key), FEntries.begin());
+  if (FEntries.size() > kMaxCachedTexts) {
+    FIndex.erase(FEntries.back().Key);
+    FEntries.pop_back();
+  }
+  return FEntries.front().Shaped;
+}
+
+const TImage& TFontSystem::MaskOf(TShaped& shaped, const TFont& font, const std::wstring& text,
+                                  int wrapWidth, THorzAlign align) {
+  if (!shaped.Mask) {
+    const int width = (wrapWidth > 0 ? wrapWidth : shaped.Extent.Width) + 2 * kMaskMargin;
+    const int height = shaped.Extent.Height + 2 * kMaskMargin;
+    auto mask = std::make_unique<TImage>(width, height, kTransparent);
+    {
+      const std::unique_ptr<Gdiplus::Bitmap> bitmap = WrapImage(*mask);
+      Gdiplus::Graphics graphics(bitmap.get());
+      PrepareText(graphics);
+      Gdiplus::SolidBrush white(Gdiplus::Color(255, 255, 255, 255));
+      // Wrapped texts break and align within exactly the width they were measured in.
+      const int layoutWidth = wrapWidth > 0 ? wrapWidth : shaped.Extent.Width + kMaskMargin;
+      const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(kMaskMargin),
+                                  static_cast<Gdiplus::REAL>(kMaskMargin),
+                                  static_cast<Gdiplus::REAL>(layoutWidth),
+                                  static_cast<Gdiplus::REAL>(shaped.Extent.Height + kMaskMargin));
+      graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &FontOf(font), layout,
+                          &Format(wrapWidth > 0, align), &white);
+    }
+    shaped.Mask = std::move(mask);
+  }
+  return *shaped.Mask;
+}
+
 TSize MeasureText(const TFont& font, const std::string& text, int wrapWidth) {
   TFontSystem& fs = TFontSystem::Instance();
   std::lock_guard lock(fs.Lock());
-  return fs.Measure(fs.MeasuringGraphics(), font, Utf8ToWide(text), wrapWidth, THorzAlign::Left);
+  return fs.Shape(font, Utf8ToWide(text), wrapWidth, THorzAlign::Left).Extent;
 }
 
 int GetTextWidth(const TFont& font, const std::string& text) {
@@ -116,9 +164,8 @@ int GetTextWidth(const TFont& font, const std::string& text) {
 int GetTextHeight(const TFont& font, const std::string& text) {
   TFontSystem& fs = TFontSystem::Instance();
   std::lock_guard lock(fs.Lock());
-  return fs.Measure(fs.MeasuringGraphics(), font, text.empty() ? kLineProbe : Utf8ToWide(text), 0,
-                    THorzAlign::Left)
-      .Height;
+  return fs.Shape(font, text.empty() ? kLineProbe : Utf8ToWide(text), 0, THorzAlign::Left)
+      .Extent.Height;
 }
 
 } // namespace krelto

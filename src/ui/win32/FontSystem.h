@@ -11,11 +11,13 @@
 #include "ui/Canvas.h"
 #include "ui/win32/GdiPlus.h"
 
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 namespace krelto {
 
@@ -33,16 +35,30 @@ class TFontSystem {
   // The layout GDI+ uses for our texts: no padding, trailing blanks measured, line breaks kept.
   const Gdiplus::StringFormat& Format(bool wrap, THorzAlign align);
 
-  // Logical extent of the text; wrapWidth > 0 wraps at word boundaries (aligned as given).
-  TSize Measure(Gdiplus::Graphics& graphics, const TFont& font, const std::wstring& text,
-                int wrapWidth, THorzAlign align);
-  // A graphics for measuring without a window.
-  Gdiplus::Graphics& MeasuringGraphics() { return *FMeasuring; }
+  // A text laid out in a font: its logical extent and, once painted, its glyphs' coverage as
+  // the alpha of a white image, which the canvas tints with the font's colour. Painting the same
+  // text again costs one copy of pixels, not another run of GDI+'s text layout.
+  struct TShaped {
+    TSize Extent;
+    std::unique_ptr<TImage> Mask; // made on first paint; the layout's origin at (kMaskMargin, ...)
+  };
+  static constexpr int kMaskMargin = 2; // room for glyphs that reach out of the logical extent
+  // wrapWidth > 0 wraps at word boundaries (aligned as given). Valid until the next call.
+  TShaped& Shape(const TFont& font, const std::wstring& text, int wrapWidth, THorzAlign align);
+  const TImage& MaskOf(TShaped& shaped, const TFont& font, const std::wstring& text, int wrapWidth,
+                       THorzAlign align);
   static void PrepareText(Gdiplus::Graphics& graphics);
 
  private:
   TFontSystem();
   const Gdiplus::FontFamily& FamilyOf(const std::string& family);
+  TSize Measure(const TFont& font, const std::wstring& text, int wrapWidth, THorzAlign align);
+  struct TEntry {
+    std::wstring Key;
+    TShaped Shaped;
+  };
+  std::list<TEntry> FEntries; // most recently used first
+  std::unordered_map<std::wstring, std::list<TEntry>::iterator> FIndex;
 
   std::mutex FMutex;
   std::map<std::string, std::unique_ptr<Gdiplus::FontFamily>> FFamilies;

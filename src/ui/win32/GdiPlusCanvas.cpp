@@ -3,10 +3,11 @@
 #include "Units/QvlWideText.h"
 #include "ui/win32/FontSystem.h"
 #include "ui/win32/GdiPlus.h"
+#include "ui/win32/PixelWriter.h"
 
 #include <cmath>
-#include <numbers>
 #include <mutex>
+#include <numbers>
 
 namespace krelto {
 
@@ -69,27 +70,35 @@ TGdiPlusCanvas::TGdiPlusCanvas(Gdiplus::Graphics& graphics) : FGraphics(graphics
 TGdiPlusCanvas::~TGdiPlusCanvas() = default;
 
 void TGdiPlusCanvas::Save() {
-  FStates.push_back(FGraphics.Save());
+  FStates.emplace_back(FGraphics.Save(), FState);
 }
 
 void TGdiPlusCanvas::Restore() {
   if (FStates.empty())
     return;
-  FGraphics.Restore(FStates.back());
+  FGraphics.Restore(FStates.back().first);
+  FState = FStates.back().second;
   FStates.pop_back();
 }
 
 void TGdiPlusCanvas::Translate(int dx, int dy) {
   FGraphics.TranslateTransform(static_cast<Gdiplus::REAL>(dx), static_cast<Gdiplus::REAL>(dy));
+  FState.Offset = {FState.Offset.X + dx, FState.Offset.Y + dy};
 }
 
 void TGdiPlusCanvas::ClipRect(const TRect& r) {
   FGraphics.IntersectClip(RectOf(r.Left, r.Top, std::max(0, r.Width), std::max(0, r.Height)));
+  const TRect clip = DeviceArea(r);
+  FState.Clip = clip.IsEmpty() ? TRect{} : clip;
 }
 
 void TGdiPlusCanvas::FillRect(const TRect& r, TColor color) {
   if (r.IsEmpty() || color.A == 0)
     return;
+  if (FPixels) {
+    FillPixels(*FPixels, DeviceArea(r), color);
+    return;
+  }
   Gdiplus::SolidBrush brush(ColorOf(color));
   FGraphics.FillRectangle(&brush, RectOf(r.Left, r.Top, r.Width, r.Height));
 }
@@ -97,15 +106,32 @@ void TGdiPlusCanvas::FillRect(const TRect& r, TColor color) {
 void TGdiPlusCanvas::StrokeRect(const TRect& r, TColor color, int width) {
   if (r.IsEmpty() || width <= 0 || color.A == 0)
     return;
+  if (FPixels) {
+    // Four bands, each pixel covered once, so translucent frames have even corners.
+    const int w = std::min(width, (std::min(r.Width, r.Height) + 1) / 2);
+    FillRect({r.Left, r.Top, r.Width, w}, color);
+    FillRect({r.Left, r.Bottom() - w, r.Width, w}, color);
+    FillRect({r.Left, r.Top + w, w, r.Height - 2 * w}, color);
+    FillRect({r.Right() - w, r.Top + w, w, r.Height - 2 * w}, color);
+    return;
+  }
   Gdiplus::Pen pen(ColorOf(color), static_cast<Gdiplus::REAL>(width));
   const double half = width / 2.0;
-  FGraphics.DrawRectangle(&pen, RectOf(r.Left + half, r.Top + half, r.Width - width,
-                                       r.Height - width));
+  FGraphics.DrawRectangle(&pen,
+                          RectOf(r.Left + half, r.Top + half, r.Width - width, r.Height - width));
 }
 
 void TGdiPlusCanvas::FillRoundRect(const TRect& r, double radius, TColor color) {
   if (r.IsEmpty() || color.A == 0)
     return;
+  if (FPixels) {
+    const TRect device = r.Offset(FState.Offset.X, FState.Offset.Y);
+    FillRoundRectPixels(*FPixels, FState.Clip,
+                        {double(device.Left), double(device.Top), double(device.Width),
+                         double(device.Height), radius},
+                        color);
+    return;
+  }
   Gdiplus::GraphicsPath path;
   RoundRectPath(path, r.Left, r.Top, r.Width, r.Height, radius);
   Gdiplus::SolidBrush brush(ColorOf(color));
@@ -115,6 +141,17 @@ void TGdiPlusCanvas::FillRoundRect(const TRect& r, double radius, TColor color) 
 void TGdiPlusCanvas::StrokeRoundRect(const TRect& r, double radius, TColor color, int width) {
   if (r.IsEmpty() || width <= 0 || color.A == 0)
     return;
+  if (FPixels) {
+    // The band a pen of `width` draws along the path `width / 2` inside the rectangle: the
+    // rectangle less the one `width` inside it, whose corners are `width` smaller.
+    const TRect device = r.Offset(FState.Offset.X, FState.Offset.Y);
+    const TRoundRectShape outer{double(device.Left), double(device.Top), double(device.Width),
+                                double(device.Height), radius};
+    const TRoundRectShape inner{outer.Left + width, outer.Top + width, outer.Width - 2.0 * width,
+                                outer.Height - 2.0 * width, std::max(0.0, radius - width)};
+    FillRoundRectPixels(*FPixels, FState.Clip, outer, color, &inner);
+    return;
+  }
   const double half = width / 2.0;
   Gdiplus::GraphicsPath path;
   RoundRectPath(path, r.Left + half, r.Top + half, r.Width - width, r.Height - width,
@@ -126,6 +163,12 @@ void TGdiPlusCanvas::StrokeRoundRect(const TRect& r, double radius, TColor color
 void TGdiPlusCanvas::FillEllipse(const TRect& r, TColor color) {
   if (r.IsEmpty() || color.A == 0)
     return;
+  if (FPixels) {
+    const TRect device = r.Offset(FState.Offset.X, FState.Offset.Y);
+    FillEllipsePixels(*FPixels, FState.Clip, device.Left, device.Top, device.Width, device.Height,
+                      color);
+    return;
+  }
   // A polygon of short sides: some GDI+ implementations (Wine's) flatten curves coarsely.
   const double rx = r.Width / 2.0, ry = r.Height / 2.0;
   const double cx = r.Left + rx, cy = r.Top + ry;
@@ -172,6 +215,14 @@ void TGdiPlusCanvas::DrawImagePart(const TImage& image, const TRect& source, int
                                    uint8_t alpha) {
   if (image.IsEmpty() || source.IsEmpty() || alpha == 0)
     return;
+  if (FPixels) {
+    const TRect part = source.Intersect({0, 0, image.Width(), image.Height()});
+    const TRect area = DeviceArea(
+        {x + part.Left - source.Left, y + part.Top - source.Top, part.Width, part.Height});
+    CopyPixels(*FPixels, area, image,
+               {FState.Offset.X + x - source.Left, FState.Offset.Y + y - source.Top}, alpha);
+    return;
+  }
   const std::unique_ptr<Gdiplus::Bitmap> bitmap = WrapImage(image);
   const Gdiplus::RectF target = RectOf(x, y, source.Width, source.Height);
   if (alpha == 255) {
@@ -197,6 +248,10 @@ void TGdiPlusCanvas::DrawImagePart(const TImage& image, const TRect& source, int
 void TGdiPlusCanvas::TileImage(const TImage& image, const TRect& rect) {
   if (image.IsEmpty() || rect.IsEmpty())
     return;
+  if (FPixels) {
+    TilePixels(*FPixels, DeviceArea(rect), image, FState.Offset);
+    return;
+  }
   const std::unique_ptr<Gdiplus::Bitmap> bitmap = WrapImage(image);
   // Anchored at the canvas origin (the brush follows the graphics' transform), as cairo does.
   Gdiplus::TextureBrush brush(bitmap.get(), Gdiplus::WrapModeTile);
@@ -211,7 +266,8 @@ void TGdiPlusCanvas::DrawText(const std::string& text, const TRect& rect, const 
   std::lock_guard lock(fs.Lock());
   const std::wstring wide = Utf8ToWide(text);
   const int wrap = format.WordWrap ? std::max(1, rect.Width) : 0;
-  const TSize extent = fs.Measure(FGraphics, font, wide, wrap, format.Horz);
+  TFontSystem::TShaped& shaped = fs.Shape(font, wide, wrap, format.Horz);
+  const TSize extent = shaped.Extent;
   // Placed as the Linux build places its layouts: whole pixels, halves of odd leftovers dropped.
   int x = rect.Left;
   if (wrap == 0) {
@@ -225,6 +281,15 @@ void TGdiPlusCanvas::DrawText(const std::string& text, const TRect& rect, const 
     y += (rect.Height - extent.Height) / 2;
   else if (format.Vert == TVertAlign::Bottom)
     y += rect.Height - extent.Height;
+  if (FPixels) {
+    const TImage& mask = fs.MaskOf(shaped, font, wide, wrap, format.Horz);
+    const TPoint at{x - TFontSystem::kMaskMargin, y - TFontSystem::kMaskMargin};
+    TRect area = DeviceArea({at.X, at.Y, mask.Width(), mask.Height()});
+    if (format.Clip)
+      area = area.Intersect(DeviceArea(rect));
+    TintPixels(*FPixels, area, mask, {FState.Offset.X + at.X, FState.Offset.Y + at.Y}, font.Color);
+    return;
+  }
   const Gdiplus::GraphicsState state = FGraphics.Save();
   if (format.Clip)
     FGraphics.IntersectClip(RectOf(rect.Left, rect.Top, rect.Width, rect.Height));
@@ -240,23 +305,28 @@ void TGdiPlusCanvas::DrawText(const std::string& text, const TRect& rect, const 
 TSize TGdiPlusCanvas::TextExtent(const std::string& text, const TFont& font) {
   TFontSystem& fs = TFontSystem::Instance();
   std::lock_guard lock(fs.Lock());
-  return fs.Measure(FGraphics, font, Utf8ToWide(text), 0, THorzAlign::Left);
+  return fs.Shape(font, Utf8ToWide(text), 0, THorzAlign::Left).Extent;
 }
 
 struct TImageCanvas::TTarget {
+  TImage* Image = nullptr;
   std::unique_ptr<Gdiplus::Bitmap> Bitmap;
   std::unique_ptr<Gdiplus::Graphics> Graphics;
 };
 
-TImageCanvas::TImageCanvas(TImage& image) : TImageCanvas([&] {
-  auto target = std::make_unique<TTarget>();
-  target->Bitmap = WrapImage(image);
-  target->Graphics = std::make_unique<Gdiplus::Graphics>(target->Bitmap.get());
-  return target;
-}()) {}
+TImageCanvas::TImageCanvas(TImage& image)
+    : TImageCanvas([&] {
+        auto target = std::make_unique<TTarget>();
+        target->Image = &image;
+        target->Bitmap = WrapImage(image);
+        target->Graphics = std::make_unique<Gdiplus::Graphics>(target->Bitmap.get());
+        return target;
+      }()) {}
 
 TImageCanvas::TImageCanvas(std::unique_ptr<TTarget> target)
-    : TGdiPlusCanvas(*target->Graphics), FTarget(std::move(target)) {}
+    : TGdiPlusCanvas(*target->Graphics), FTarget(std::move(target)) {
+  FPixels = FTarget->Image;
+}
 
 // The graphics goes before the bitmap it draws into; the pixels are the image's all along.
 TImageCanvas::~TImageCanvas() {

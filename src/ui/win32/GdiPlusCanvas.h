@@ -43,9 +43,22 @@ class TGdiPlusCanvas : public TCanvas {
 
  protected:
   Gdiplus::Graphics& FGraphics;
+  // When set, the image the graphics draws into: rectangles and images go straight into its
+  // pixels (PixelWriter.h), through the same translation and clip.
+  TImage* FPixels = nullptr;
 
  private:
-  std::vector<unsigned> FStates; // GDI+ graphics states saved by Save
+  // Translation and clip in device pixels, kept beside GDI+'s own for the direct writes.
+  struct TState {
+    TPoint Offset;
+    TRect Clip{-kUnclipped / 2, -kUnclipped / 2, kUnclipped, kUnclipped};
+  };
+  static constexpr int kUnclipped = 1 << 30;
+  TRect DeviceArea(const TRect& rect) const {
+    return rect.Offset(FState.Offset.X, FState.Offset.Y).Intersect(FState.Clip);
+  }
+  TState FState;
+  std::vector<std::pair<unsigned, TState>> FStates; // with the GDI+ states saved by Save
 };
 
 // Paints into an image it does not own; the image must outlive the canvas and keep its size.

@@ -29,9 +29,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
-  GetModuleHandleExW(
-      GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&WindowProc), &module);
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&WindowProc), &module);
   return module;
 }
 
@@ -179,8 +179,9 @@ TWin32Window::TWin32Window(void* parentWindow, std::unique_ptr<TForm> form)
   m.Info.bmiHeader.biBitCount = kBitsPerPixel;
   m.Info.bmiHeader.biCompression = BI_RGB;
   UseClass();
-  m.Window = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
-                             0, 0, w, h, static_cast<HWND>(parentWindow), nullptr, ThisModule(), &m);
+  m.Window =
+      CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, 0,
+                      0, w, h, static_cast<HWND>(parentWindow), nullptr, ThisModule(), &m);
   if (!m.Window) {
     ReleaseClass();
     throw std::runtime_error("Cannot create the editor window.");
