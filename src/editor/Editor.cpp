@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "controls/QvlGuiPanel.h"
+#include "controls/QvlNumericInput.h"
 #include "controls/QvlSpTBXSpeedButton.h"
 #include "plugin/VSTPluginBaseDM.h"
 #include "ui/Label.h"
@@ -59,6 +60,8 @@ TfrmEditor::TfrmEditor(TVSTPluginBase& module)
     (*page)->OnClick = [this](TControl&) { panMainClick(); };
   }
   panTimingVelocity->SetVisible(false);
+  CreateOctaveColumn();
+  CreateTimingPanel();
 }
 
 TfrmEditor::~TfrmEditor() = default;
@@ -138,9 +141,18 @@ bool TfrmEditor::ReleaseTriggerKey(int32_t note) {
   return true;
 }
 
-void TfrmEditor::SetLearnedOctave(int32_t) {
-  // No octave input waits for a learned octave yet; the learn ends all the same.
+void TfrmEditor::SetLearnedOctave(int32_t octave) {
+  // No mouse is held on an input now: the change handler writes the setup at once.
+  if (LearnInput)
+    LearnInput->SetValue(float(octave));
   CancelLearn();
+}
+
+void TfrmEditor::UpdateControls() {
+  UpdateTimingParameters();
+  TUpdatingScope updating(Updating);
+  UpdateOctaveColumn();
+  UpdateTimingCheckBoxes();
 }
 
 void TfrmEditor::UpdateHighlightedKeys() {
