@@ -65,6 +65,16 @@ TEST_P(PageSnapshots, TimingPanelAndOctaveColumn) {
   EXPECT_EQ(e.sliderNoteEnd[0]->Text(), "40 ms <=> 1000 ms");
   EXPECT_EQ(e.dialVelocityScale[2]->FrameIndex(), 50);
   EXPECT_TRUE(e.chkSameRandomVelocity->Checked());
+
+  // The delay menu scrolled to its end, its "Random" submenu open beside it.
+  Click(e, *e.sliderNoteEnd[2], TMouseButton::Right);
+  Key(e, TKey::End);
+  Key(e, TKey::Right);
+  Key(e, TKey::Down);
+  SaveSnapshot(e, "timing_menu_" + tag);
+  Key(e, TKey::Escape);
+  Key(e, TKey::Escape);
+  EXPECT_EQ(e.TopOverlay(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSkins, PageSnapshots, ::testing::Range(0, kStyleCount));

@@ -105,7 +105,16 @@ VstIntPtr TTestPlugin::HandleCallback(int32_t opcode, int32_t index, VstIntPtr, 
   case audioMasterAutomate: {
     std::lock_guard lock(FLock);
     FAutomation.push_back({index, opt});
+    FParameterEvents.push_back({TParameterEvent::TKind::Automate, index, opt});
     return 0;
+  }
+  case audioMasterBeginEdit:
+  case audioMasterEndEdit: {
+    std::lock_guard lock(FLock);
+    FParameterEvents.push_back({opcode == audioMasterBeginEdit ? TParameterEvent::TKind::Begin
+                                                               : TParameterEvent::TKind::End,
+                                index});
+    return 1;
   }
   default:
     return 0;
@@ -190,6 +199,11 @@ std::vector<TOutputEvent> TTestPlugin::TakeOutput() {
 std::vector<TAutomation> TTestPlugin::TakeAutomation() {
   std::lock_guard lock(FLock);
   return std::exchange(FAutomation, {});
+}
+
+std::vector<TParameterEvent> TTestPlugin::TakeParameterEvents() {
+  std::lock_guard lock(FLock);
+  return std::exchange(FParameterEvents, {});
 }
 
 std::vector<TOutputEvent> TTestPlugin::Output() const {

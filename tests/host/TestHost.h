@@ -37,6 +37,15 @@ struct TAutomation {
   float Value;
 };
 
+// What a host that records automation sees of a parameter, in order: the edits a plugin begins
+// and ends (audioMasterBeginEdit/EndEdit) and the automation notices between them.
+struct TParameterEvent {
+  enum class TKind { Begin, Automate, End };
+  TKind Kind;
+  int32_t Index;
+  float Value = 0; // of an automation notice
+};
+
 // The plugin library, loaded once per process.
 class TPluginLibrary {
  public:
@@ -110,6 +119,7 @@ class TTestPlugin {
 
   std::vector<TOutputEvent> TakeOutput();
   std::vector<TAutomation> TakeAutomation();
+  std::vector<TParameterEvent> TakeParameterEvents();
   std::vector<TOutputEvent> Output() const;
 
  private:
@@ -125,6 +135,7 @@ class TTestPlugin {
   mutable std::mutex FLock;
   std::vector<TOutputEvent> FOutput;
   std::vector<TAutomation> FAutomation;
+  std::vector<TParameterEvent> FParameterEvents;
   std::vector<float> FLeft, FRight;
 };
 
