@@ -179,37 +179,34 @@ void TfrmEditor::CreateOctaveColumn() {
       [this](bool value) { Module().EditSetup().Setup().FollowTriggerNotes = value; });
 }
 
+namespace {
+// Copies a range input into its setup field, stopping it at the other input's value when it was
+// moved past it. Returns whether the setup changed. Setting the input applies it again (when no
+// mouse is held), and that inner call writes the field first.
+bool ApplyOctaveRange(TVSTPluginBase& module, TQvlNumericInput& moved,
+                      const TQvlNumericInput& other, int32_t TKreltoSetup::*field, bool isFrom) {
+  if (module.EditSetup().Setup().*field == moved.ValueAsInteger())
+    return false;
+  if (isFrom ? other.Value() < moved.Value() : moved.Value() < other.Value())
+    moved.SetValue(other.Value());
+  auto edit = module.EditSetup();
+  if (edit.Setup().*field == moved.ValueAsInteger())
+    return false;
+  edit.Setup().*field = moved.ValueAsInteger();
+  return true;
+}
+} // namespace
+
 void TfrmEditor::ApplyOctaveRangeFrom() {
-  TQvlNumericInput& from = *inputOctaveRangeFrom;
-  TQvlNumericInput& to = *inputOctaveRangeTo;
-  if (Module().EditSetup().Setup().OctaveRangeFrom == from.ValueAsInteger())
-    return;
-  // Moved past the other end, it stops there. Setting it applies it again when no mouse is held.
-  if (to.Value() < from.Value())
-    from.SetValue(to.Value());
-  {
-    auto edit = Module().EditSetup();
-    if (edit.Setup().OctaveRangeFrom == from.ValueAsInteger())
-      return;
-    edit.Setup().OctaveRangeFrom = from.ValueAsInteger();
-  }
-  Module().NotifyHostOfChange();
+  if (ApplyOctaveRange(Module(), *inputOctaveRangeFrom, *inputOctaveRangeTo,
+                       &TKreltoSetup::OctaveRangeFrom, true))
+    Module().NotifyHostOfChange();
 }
 
 void TfrmEditor::ApplyOctaveRangeTo() {
-  TQvlNumericInput& from = *inputOctaveRangeFrom;
-  TQvlNumericInput& to = *inputOctaveRangeTo;
-  if (Module().EditSetup().Setup().OctaveRangeTo == to.ValueAsInteger())
-    return;
-  if (to.Value() < from.Value())
-    to.SetValue(from.Value());
-  {
-    auto edit = Module().EditSetup();
-    if (edit.Setup().OctaveRangeTo == to.ValueAsInteger())
-      return;
-    edit.Setup().OctaveRangeTo = to.ValueAsInteger();
-  }
-  Module().NotifyHostOfChange();
+  if (ApplyOctaveRange(Module(), *inputOctaveRangeTo, *inputOctaveRangeFrom,
+                       &TKreltoSetup::OctaveRangeTo, false))
+    Module().NotifyHostOfChange();
 }
 
 void TfrmEditor::UpdateOctaveColumn() {
