@@ -97,37 +97,65 @@ std::string TextBetween(std::string_view S, std::string_view StartMark, std::str
   return std::string(S.substr(from, endPos - from));
 }
 
-std::string GetField(std::string_view S, int Index, std::string_view Delimiter, bool QuotesPlain,
-                     bool ToEnd) {
-  if (Index < 1 || Delimiter.empty())
-    return {};
+namespace {
+
+// One pass over S split at Delimiter as GetField counts its fields. The line gets a closing
+// Delimiter unless it ends with one; a field is what stands before an unquoted Delimiter, so text
+// after an unclosed quote forms no field. Visit(line, start, end) returns false to stop.
+template <class TVisit>
+void ScanFields(std::string_view S, std::string_view Delimiter, bool QuotesPlain, TVisit&& Visit) {
   std::string line(S);
   if (!EndsWith(line, Delimiter))
     line += Delimiter;
   bool inQuotes = false;
-  int field = 0;
   size_t fieldStart = 0;
-  std::string result;
-  bool found = false;
   for (size_t i = 0; i < line.size();) {
     if (!QuotesPlain && line[i] == kQuote)
       inQuotes = !inQuotes;
     if (!inQuotes && line.compare(i, Delimiter.size(), Delimiter) == 0) {
-      if (++field == Index) {
-        const size_t fieldEnd = ToEnd ? line.size() - Delimiter.size() : i;
-        result = line.substr(fieldStart, fieldEnd - fieldStart);
-        found = true;
-        break;
-      }
+      if (!Visit(std::string_view(line), fieldStart, i))
+        return;
       i += Delimiter.size();
       fieldStart = i;
       continue;
     }
     ++i;
   }
+}
+
+} // namespace
+
+std::string GetField(std::string_view S, int Index, std::string_view Delimiter, bool QuotesPlain,
+                     bool ToEnd) {
+  if (Index < 1 || Delimiter.empty())
+    return {};
+  int field = 0;
+  std::string result;
+  bool found = false;
+  ScanFields(S, Delimiter, QuotesPlain, [&](std::string_view line, size_t start, size_t end) {
+    if (++field < Index)
+      return true;
+    const size_t fieldEnd = ToEnd ? line.size() - Delimiter.size() : end;
+    result = line.substr(start, fieldEnd - start);
+    found = true;
+    return false;
+  });
   if (!found)
     return {};
   return QuotesPlain ? result : StripQuotes(result);
+}
+
+std::vector<std::string> GetFields(std::string_view S, std::string_view Delimiter,
+                                   bool QuotesPlain) {
+  std::vector<std::string> fields;
+  if (Delimiter.empty())
+    return fields;
+  ScanFields(S, Delimiter, QuotesPlain, [&](std::string_view line, size_t start, size_t end) {
+    const std::string_view field = line.substr(start, end - start);
+    fields.push_back(QuotesPlain ? std::string(field) : StripQuotes(field));
+    return true;
+  });
+  return fields;
 }
 
 int CountText(std::string_view Sub, std::string_view S) {
@@ -194,6 +222,10 @@ std::string LowerCaseAscii(std::string_view S) {
     if (c >= 'A' && c <= 'Z')
       c = static_cast<char>(c - 'A' + 'a');
   return result;
+}
+
+bool SameTextAscii(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && LowerCaseAscii(A) == LowerCaseAscii(B);
 }
 
 std::string TrimText(std::string_view S) {

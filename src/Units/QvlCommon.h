@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace krelto {
 
@@ -44,6 +45,11 @@ std::string TextBetween(std::string_view S, std::string_view StartMark, std::str
 // rest of the line from the field's start, without the final delimiter.
 std::string GetField(std::string_view S, int Index, std::string_view Delimiter,
                      bool QuotesPlain = false, bool ToEnd = false);
+// Every field GetField finds, in one pass: element i is GetField(S, i + 1, ...), and indexes past
+// the end stand for the empty fields GetField gives there. For lines with many fields, where
+// asking GetField for each would read the line once per field.
+std::vector<std::string> GetFields(std::string_view S, std::string_view Delimiter,
+                                   bool QuotesPlain = false);
 // Non-overlapping occurrences; 0 for an empty Sub.
 int CountText(std::string_view Sub, std::string_view S);
 // Replaces Count characters at the 1-based Position. Position is clamped to 1..length + 1 and
@@ -58,6 +64,8 @@ std::string RepeatText(int Count, std::string_view S);
 // Pad is repeated (Width - characters of S) times in front of S.
 std::string PadLeftText(std::string_view S, std::string_view Pad, int Width);
 std::string LowerCaseAscii(std::string_view S);
+// Equal when ASCII letters are compared without case.
+bool SameTextAscii(std::string_view A, std::string_view B);
 // Removes leading and trailing blanks and control characters (bytes up to 0x20).
 std::string TrimText(std::string_view S);
 

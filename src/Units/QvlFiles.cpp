@@ -3,15 +3,19 @@
 #include "Units/QvlCommon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -238,6 +242,38 @@ class TDescriptor {
 constexpr size_t kReadStep = 16 * 1024;
 #endif
 
+// What a file-system failure says, for messages that the user reads.
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+[[noreturn]] void ThrowWriteError(const std::string& fileName, const std::string& reason) {
+  throw std::runtime_error("Cannot write " + fileName + " (" + reason + ")");
+}
+
+#ifdef _WIN32
+int ProcessId() {
+  return _getpid();
+}
+#else
+int ProcessId() {
+  return static_cast<int>(getpid());
+}
+
+// The rename is only as good as the data under it: flush the temporary file to disk first, so a
+// crash right after the rename cannot leave an empty file behind.
+void SyncFile(const fs::path& path, const std::string& fileName) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || fsync(fd) != 0) {
+    const int error = errno;
+    if (fd >= 0)
+      close(fd);
+    ThrowWriteError(fileName, ErrorText(error));
+  }
+  close(fd);
+}
+#endif
+
 } // namespace
 
 TFileContent ReadSmallFile(const fs::path& Path, std::uintmax_t MaxSize) {
@@ -317,6 +353,42 @@ TFileContent ReadSmallFile(const fs::path& Path, std::uintmax_t MaxSize) {
 #endif
   } catch (const std::bad_alloc&) {
     return Refused(TFileReadStatus::Failed, std::make_error_code(std::errc::not_enough_memory));
+  }
+}
+
+void WriteFileAtomically(const std::string& fileName, const std::string& content) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path target = Utf8ToPath(fileName);
+  fs::path temp = target;
+  // Built by appending: g++ 12 at -O3 wrongly reports overlapping copies in "." + std::string.
+  std::string suffix = ".";
+  suffix += std::to_string(ProcessId());
+  suffix += '-';
+  suffix += std::to_string(counter++);
+  suffix += ".tmp";
+  temp += suffix;
+  std::error_code ignored;
+  try {
+    {
+      errno = 0;
+      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+      if (!out)
+        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "cannot create file");
+      out.write(content.data(), static_cast<std::streamsize>(content.size()));
+      out.close();
+      if (!out)
+        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "write failed");
+    }
+#ifndef _WIN32
+    SyncFile(temp, fileName);
+#endif
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec)
+      ThrowWriteError(fileName, ec.message());
+  } catch (...) {
+    fs::remove(temp, ignored);
+    throw;
   }
 }
 

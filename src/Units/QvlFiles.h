@@ -7,7 +7,7 @@
 // ends is safe on Linux too, and paths written on Windows still parse.
 //
 // Thread rules: any thread but the audio thread (they touch the file system and allocate).
-// Absence is reported as false, std::nullopt or an empty text; nothing here throws.
+// Absence is reported as false, std::nullopt or an empty text; only WriteFileAtomically throws.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -82,6 +82,11 @@ struct TFileContent {
   bool Ok() const noexcept { return Status == TFileReadStatus::Read; }
 };
 TFileContent ReadSmallFile(const std::filesystem::path& Path, std::uintmax_t MaxSize);
+
+// Writes Content to a new file beside FileName, flushes it to the disk and renames it over
+// FileName, so FileName holds either its old content or all of the new one, never a part. Throws
+// std::runtime_error ("Cannot write <FileName> (<reason>)") and leaves no temporary file behind.
+void WriteFileAtomically(const std::string& FileName, const std::string& Content);
 
 // True when a file was deleted. Folders are not deleted.
 bool DeleteFile(std::string_view FileName);

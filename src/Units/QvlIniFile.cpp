@@ -3,20 +3,9 @@
 #include "Units/QvlCommon.h"
 #include "Units/QvlFiles.h"
 
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <stdexcept>
-#include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace krelto {
 
@@ -30,10 +19,6 @@ constexpr bool kNativeCrLf = true;
 #else
 constexpr bool kNativeCrLf = false;
 #endif
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && LowerCaseAscii(a) == LowerCaseAscii(b);
-}
 
 // "[Name]" with blanks allowed around the name and after the bracket.
 std::optional<std::string> SectionOf(std::string_view line) {
@@ -72,74 +57,6 @@ bool HasLineBreak(std::string_view s) {
   return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-// What a file-system failure says, for messages that the user reads.
-std::string ErrorText(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-[[noreturn]] void ThrowWriteError(const std::string& fileName, const std::string& reason) {
-  throw std::runtime_error("Cannot write " + fileName + " (" + reason + ")");
-}
-
-#ifdef _WIN32
-int ProcessId() {
-  return _getpid();
-}
-#else
-int ProcessId() {
-  return static_cast<int>(getpid());
-}
-
-// The rename is only as good as the data under it: flush the temporary file to disk first, so a
-// crash right after the rename cannot leave an empty settings file behind.
-void SyncFile(const fs::path& path, const std::string& fileName) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || fsync(fd) != 0) {
-    const int error = errno;
-    if (fd >= 0)
-      close(fd);
-    ThrowWriteError(fileName, ErrorText(error));
-  }
-  close(fd);
-}
-#endif
-
-void WriteFileAtomically(const std::string& fileName, const std::string& content) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path target = Utf8ToPath(fileName);
-  fs::path temp = target;
-  // Built by appending: g++ 12 at -O3 wrongly reports overlapping copies in "." + std::string.
-  std::string suffix = ".";
-  suffix += std::to_string(ProcessId());
-  suffix += '-';
-  suffix += std::to_string(counter++);
-  suffix += ".tmp";
-  temp += suffix;
-  std::error_code ignored;
-  try {
-    {
-      errno = 0;
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      if (!out)
-        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "cannot create file");
-      out.write(content.data(), static_cast<std::streamsize>(content.size()));
-      out.close();
-      if (!out)
-        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "write failed");
-    }
-#ifndef _WIN32
-    SyncFile(temp, fileName);
-#endif
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec)
-      ThrowWriteError(fileName, ec.message());
-  } catch (...) {
-    fs::remove(temp, ignored);
-    throw;
-  }
-}
-
 } // namespace
 
 TQvlIniFile::TQvlIniFile(std::string fileName)
@@ -170,7 +87,7 @@ TQvlIniFile::TQvlIniFile(std::string fileName)
 size_t TQvlIniFile::FindSection(std::string_view section) const {
   for (size_t i = 0; i < FLines.size(); ++i) {
     const auto name = SectionOf(FLines[i]);
-    if (name && SameName(*name, TrimText(section)))
+    if (name && SameTextAscii(*name, TrimText(section)))
       return i;
   }
   return npos;
@@ -191,7 +108,7 @@ size_t TQvlIniFile::FindKey(std::string_view section, std::string_view key) cons
   const std::string trimmedKey = TrimText(key);
   for (size_t i = header + 1; i < end; ++i) {
     const auto line = KeyOf(FLines[i]);
-    if (line && SameName(line->Key, trimmedKey))
+    if (line && SameTextAscii(line->Key, trimmedKey))
       return i;
   }
   return npos;

@@ -28,6 +28,16 @@ template <class T, size_t N> class TSpscQueue {
     return true;
   }
 
+  // Queues the item only when `room` slots stay free after it, so that items which must never
+  // be lost (the releases of what was queued before) always find a place.
+  bool PushLeavingRoom(const T& item, size_t room) noexcept {
+    const size_t head = FHead.load(std::memory_order_relaxed);
+    const size_t tail = FTail.load(std::memory_order_acquire);
+    if (head - tail + 1 + room > N)
+      return false;
+    return Push(item);
+  }
+
   std::optional<T> Pop() noexcept {
     const size_t tail = FTail.load(std::memory_order_relaxed);
     const size_t head = FHead.load(std::memory_order_acquire);

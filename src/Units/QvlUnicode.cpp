@@ -70,6 +70,17 @@ TUtf8Char DecodeUtf8(std::string_view S, size_t Pos) noexcept {
   return {cp, size};
 }
 
+bool IsValidUtf8(std::string_view S) noexcept {
+  for (size_t pos = 0; pos < S.size();) {
+    const TUtf8Char c = DecodeUtf8(S, pos);
+    // A well-formed U+FFFD takes three bytes; one byte read as it marks a malformed one.
+    if (c.CodePoint == kReplacementChar && c.Size == 1)
+      return false;
+    pos += c.Size;
+  }
+  return true;
+}
+
 void AppendUtf8(std::string& Dest, char32_t CodePoint) {
   if (CodePoint > kMaxCodePoint || IsSurrogate(CodePoint))
     CodePoint = kReplacementChar;

@@ -27,6 +27,9 @@ struct TUtf8Char {
 TUtf8Char DecodeUtf8(std::string_view S, size_t Pos) noexcept;
 void AppendUtf8(std::string& Dest, char32_t CodePoint);
 
+// True when every byte belongs to a well-formed sequence (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view S) noexcept;
+
 // UTF-16 code units the text would take: code points above U+FFFF count twice.
 int Utf16Length(std::string_view S) noexcept;
 

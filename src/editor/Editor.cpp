@@ -1,9 +1,11 @@
 #include "editor/Editor.h"
 
+#include "controls/QvlGuiMidiKeys.h"
 #include "controls/QvlGuiPanel.h"
+#include "controls/QvlMenuButton.h"
 #include "controls/QvlNumericInput.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "plugin/VSTPluginBaseDM.h"
+#include "plugin/Plugin.h"
 #include "ui/Label.h"
 
 namespace krelto {
@@ -25,10 +27,29 @@ constexpr int kPageLeft = 12;
 constexpr int kPageTop = 58;
 constexpr int kPageWidth = 906;
 constexpr int kPageHeight = 390;
+
+// The chord setup page, in its own pixels.
+constexpr TRect kPreviewBounds{310, 190, 125, 24};
+constexpr TRect kChordMenuBounds{0, 219, 24, 24};
+constexpr int kOctaveLabelTop = 227;
+constexpr int kOctaveLabelHeight = 18;
+constexpr int kOctaveLabelFontPx = 13;
+struct TOctaveLabel {
+  TLabel* TfrmEditor::*Field;
+  int Left;
+  int Width;
+  const char* Caption;
+};
+constexpr TOctaveLabel kOctaveLabels[] = {
+    {&TfrmEditor::lblOctaveMin2, 1, 181, "-2"},    {&TfrmEditor::lblOctaveMin1, 181, 182, "-1"},
+    {&TfrmEditor::lblOctave0, 362, 181, "0"},      {&TfrmEditor::lblOctavePlus1, 543, 182, "+1"},
+    {&TfrmEditor::lblOctavePlus2, 724, 181, "+2"},
+};
 } // namespace
 
 TfrmEditor::TfrmEditor(TVSTPluginBase& module)
-    : TfrmVSTEditorMenu(module, kClientWidth, kClientHeight) {
+    : TfrmVSTEditorMenu(module, kClientWidth, kClientHeight), timEditChordID(*this),
+      FPreviews(dynamic_cast<TVSTPlugin*>(&module)) {
   FSoundingNotes.AllowDuplicates = true;
 
   btnPresets->SetBounds(kPresetsLeft, btnPresets->Top(), kPresetsWidth, btnPresets->Height());
@@ -60,11 +81,55 @@ TfrmEditor::TfrmEditor(TVSTPluginBase& module)
     (*page)->OnClick = [this](TControl&) { panMainClick(); };
   }
   panTimingVelocity->SetVisible(false);
+
+  BuildTemplateMenus();
+  LoadChords();
+  LoadScaleTemplates();
+  BuildWizard();
+  BuildChordSetupPage();
   CreateOctaveColumn();
   CreateTimingPanel();
 }
 
-TfrmEditor::~TfrmEditor() = default;
+TfrmEditor::~TfrmEditor() {
+  // The window goes while a key or "Preview Chord" may still be held: what they started ends
+  // now, before the controls that would have ended it are gone.
+  timEditChordID.Stop();
+  FPreviews.EndAll();
+}
+
+void TfrmEditor::BuildChordSetupPage() {
+  BuildContextMenus();
+  BuildKeyboards();
+
+  prevPreviewChord = &panChordSetup->Add<TQvlSpTBXSpeedButton>("Preview Chord");
+  prevPreviewChord->SetBounds(kPreviewBounds);
+  prevPreviewChord->DropDownArrow = false;
+  prevPreviewChord->OnMouseDown = [this](TControl&, const TMouseEvent&) {
+    prevPreviewChordMouseDown();
+  };
+  prevPreviewChord->OnMouseUp = [this](TControl&, const TMouseEvent&) {
+    prevPreviewChordMouseUp();
+  };
+
+  // The "-2" label's row runs under the chord menu button: the button comes after it, on top,
+  // so that all of it takes clicks.
+  const TFont labelFont = MakeFont("Segoe UI", kOctaveLabelFontPx, true);
+  for (const TOctaveLabel& o : kOctaveLabels) {
+    TLabel* label = &panChordSetup->Add<TLabel>(o.Caption);
+    label->SetAutoSize(false);
+    label->SetAlignment(THorzAlign::Center);
+    label->SetFont(labelFont);
+    label->SetBounds(o.Left, kOctaveLabelTop, o.Width, kOctaveLabelHeight);
+    this->*o.Field = label;
+  }
+
+  btnChordMenu = &panChordSetup->Add<TQvlMenuButton>();
+  btnChordMenu->SetBounds(kChordMenuBounds);
+  btnChordMenu->DropDownArrow = false;
+  btnChordMenu->DropDownMenu = &ddmChord;
+  btnChordMenu->Loaded();
+}
 
 void TfrmEditor::UpdatePanels() {
   bool timingVelocity;
@@ -94,8 +159,12 @@ void TfrmEditor::btnTimingVelocityPanelClick() {
   UpdatePanels();
 }
 
+// Host-side changes of the setup reach the pins and the page only here (window shown, Init,
+// preset loaded); the keys' texts follow the setup whenever the keyboards repaint.
 void TfrmEditor::RefreshFromSetup() {
   UpdatePanels();
+  UpdateKeyboards();
+  UpdateWizard();
 }
 
 void TfrmEditor::FormShow() {
@@ -125,6 +194,8 @@ void TfrmEditor::ddmMenuPopup() {
   TfrmVSTEditorMenu::ddmMenuPopup();
   ddmMain_LowestOctave->Visible = true;
 }
+
+// ------------------------------------------------------------------------ trigger keys lit by MIDI
 
 bool TfrmEditor::PressTriggerKey(int32_t note) {
   const int32_t index = HighlightedNotes.IndexOfPitchClass(NoteInOctave(note));
@@ -158,8 +229,17 @@ void TfrmEditor::UpdateControls() {
 void TfrmEditor::UpdateHighlightedKeys() {
   if (HighlightedNotes.Count() == 0)
     return;
-  // The trigger keyboard that shows the lit keys comes with the chord setup page.
-  HighlightedNotes.UpdateKeys([](int32_t, bool) {});
+  HighlightedNotes.UpdateKeys([this](int32_t pitchClass, bool lit) {
+    SetTriggerKeyLit(pitchClass, lit);
+  });
+  MidiKeysTrigger->Invalidate();
+}
+
+void TfrmEditor::SetTriggerKeyLit(int32_t pitchClass, bool lit) {
+  if (lit)
+    MidiKeysTrigger->PressKey(pitchClass, false);
+  else
+    MidiKeysTrigger->ReleaseKey(pitchClass, false);
 }
 
 } // namespace krelto

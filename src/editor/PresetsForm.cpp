@@ -70,7 +70,10 @@ TfrmPresets::TfrmPresets(int width, int height)
     b->SetSize(kButtonWidth, kButtonHeight);
     b->SetFont(buttonFont);
     b->DropDownArrow = false;
+    b->TabStop = true; // Tab goes from the list to the buttons, as in every dialog
   }
+  btnOK->Default = true; // Enter, wherever the focus is (while a preset is selected)
+  btnCancel->Cancel = true;
   btnOK->OnClick = [this](TControl&) { Choose(mrOk); };
   btnCancel->OnClick = [this](TControl&) { Choose(mrCancel); };
 

@@ -3,7 +3,8 @@
 // show in the file manager. It behaves like a popup: a press anywhere outside it inside the
 // editor closes it with Cancel and still reaches whatever lies under the cursor. The caller
 // sizes and places it, shows it (FormShow) and loads the chosen file (Chosen) when it closes
-// with OK; the browser itself only chooses and deletes files.
+// with OK; the browser itself only chooses and deletes files. The keyboard works as in every
+// dialog: arrows move in the list, Tab goes on to the buttons, Enter is OK, Escape is Cancel.
 //
 // Thread rules: editor thread only.
 #include "controls/QvlPopupMenu.h"

@@ -12,7 +12,10 @@
 //   notes not yet due, and the same performance cut into blocks of any size plays the same.
 // - The editor's previews (PreviewTriggerOn/Off, PlayNoteOn/Off; editor thread) are handed to the
 //   audio thread through a lock-free queue and take effect at the start of the next block, after
-//   its time step, in the order they were made.
+//   its time step, in the order they were made. A played note goes through the engine's queue
+//   like a chord note, so it keeps the time order and the rule that a note never starts while
+//   the same note sounds. A press is refused (false) while the queue is half full (the host
+//   stopped processing): the other half keeps room for the releases of every accepted press.
 // - What the engine reports to the editor (sounding notes, lit trigger keys) goes the other way
 //   through a lock-free feed that the editor idle handler replays on the editor thread. When the
 //   feed overflows (the host stopped idling the editor), the editor's lists are rebuilt empty.
@@ -51,10 +54,11 @@ class TVSTPlugin : public TVSTPluginBase {
   void TriggerNoteOff(int32_t triggerNote, double position);
   void SendPendingNoteOffs();
 
-  // Editor thread.
-  void PreviewTriggerOn(int32_t note);
+  // Editor thread. Notes outside 0..127 are ignored; a press that returns false plays nothing
+  // and needs no release.
+  bool PreviewTriggerOn(int32_t note);
   void PreviewTriggerOff(int32_t note);
-  void PlayNoteOn(int32_t note, int32_t velocity);
+  bool PlayNoteOn(int32_t note, int32_t velocity);
   void PlayNoteOff(int32_t note);
 
   // The six change and display handlers, shared by the five note positions.
@@ -142,6 +146,7 @@ class TVSTPlugin : public TVSTPluginBase {
   void EndEverything();
   void EndPassThroughNotes();
   void EndChannel(int32_t channel, int32_t delta);
+  void EndPlayedNote(int32_t note);
   void SendNoteOff(const TMidiEvent& event, int32_t delta);
   int32_t DeltaOf(double dueTime, int32_t frames) const noexcept;
   bool IsDue(double dueTime, int32_t frames) const noexcept;

@@ -13,6 +13,8 @@ namespace krelto {
 namespace {
 constexpr double kMsPerSecond = 1000.0;
 constexpr int32_t kSingleNotePosition = -1;
+// The trigger of a note the editor plays by itself: none of the input notes 0..127.
+constexpr int32_t kPlayedNoteTrigger = -2;
 constexpr int32_t kPreviewVelocity = 100;
 
 bool IsValidNote(int32_t note) {
@@ -216,17 +218,36 @@ void TVSTPlugin::EndChannel(int32_t channel, int32_t delta) {
   }
 }
 
-void TVSTPlugin::PreviewTriggerOn(int32_t note) {
-  FPreviews.Push({TPreviewKind::TriggerOn, note, kPreviewVelocity});
+bool TVSTPlugin::PreviewTriggerOn(int32_t note) {
+  return IsValidNote(note) &&
+         FPreviews.PushLeavingRoom({TPreviewKind::TriggerOn, note, kPreviewVelocity},
+                                   kPreviewCapacity / 2);
 }
 void TVSTPlugin::PreviewTriggerOff(int32_t note) {
-  FPreviews.Push({TPreviewKind::TriggerOff, note, 0});
+  if (IsValidNote(note))
+    FPreviews.Push({TPreviewKind::TriggerOff, note, 0});
 }
-void TVSTPlugin::PlayNoteOn(int32_t note, int32_t velocity) {
-  FPreviews.Push({TPreviewKind::NoteOn, note, velocity});
+bool TVSTPlugin::PlayNoteOn(int32_t note, int32_t velocity) {
+  return IsValidNote(note) && velocity > 0 && velocity <= kMaxMidiVelocity &&
+         FPreviews.PushLeavingRoom({TPreviewKind::NoteOn, note, velocity}, kPreviewCapacity / 2);
 }
 void TVSTPlugin::PlayNoteOff(int32_t note) {
-  FPreviews.Push({TPreviewKind::NoteOff, note, 0});
+  if (IsValidNote(note))
+    FPreviews.Push({TPreviewKind::NoteOff, note, 0});
+}
+
+// A played note still waiting to start never starts; a sounding one ends at the block start.
+void TVSTPlugin::EndPlayedNote(int32_t note) {
+  for (TMidiEvent& e : *MidiEvents) {
+    if (e.TriggerNote != kPlayedNoteTrigger || e.Note != note)
+      continue;
+    if (e.State == mesSounding) {
+      e.State = mesNoteOffPending;
+      e.DueTime = BlockPosition;
+    } else if (e.State == mesNoteOnPending) {
+      e.State = mesDone;
+    }
+  }
 }
 
 void TVSTPlugin::RunPreviews() {
@@ -239,10 +260,11 @@ void TVSTPlugin::RunPreviews() {
       TriggerNoteOff(p->Note, BlockPosition);
       break;
     case TPreviewKind::NoteOn:
-      MIDI_NoteOn(0, p->Note, p->Velocity, 0);
+      MidiEvents->AddEvent(BlockPosition, mesNoteOnPending, kPlayedNoteTrigger, 0, p->Note,
+                           p->Velocity, BlockPosition, kSingleNotePosition);
       break;
     case TPreviewKind::NoteOff:
-      MIDI_NoteOff(0, p->Note, 0, 0);
+      EndPlayedNote(p->Note);
       break;
     }
   }

@@ -258,6 +258,26 @@ void TForm::HandleMouseLeave() {
   EndEvent();
 }
 
+void TForm::HandleFocusLost() {
+  BeginEvent({});
+  CancelPress();
+  EndEvent();
+}
+
+void TForm::CancelPress() {
+  TControl* target = FCapture ? FCapture : FPressTarget;
+  const TMouseButton button = FPressButton;
+  // Forgotten first: what the release sets off may open an overlay, which cancels again.
+  FCapture = nullptr;
+  FPressTarget = nullptr;
+  FPressButton = TMouseButton::None;
+  FButtons = {};
+  if (!target || button == TMouseButton::None)
+    return;
+  const TPoint outside{-1, -1};
+  target->MouseUp({outside, button, {}, 0});
+}
+
 void TForm::HandleKeyDown(TKey key, TShiftState shift) {
   const TShiftState state = ModifiersOnly(shift) | FButtons;
   BeginEvent(state);
@@ -501,9 +521,9 @@ TOverlay& TForm::PushOverlay(std::unique_ptr<TOverlay> overlay) {
   TOverlay& ref = *overlay;
   ref.AttachToForm(this);
   ref.SavedFocus = FFocus ? FFocus->Ref() : TControlRef();
-  // A press that opened the overlay must not keep feeding the control beneath it.
-  FCapture = nullptr;
-  FPressTarget = nullptr;
+  // A press that opened the overlay must not keep feeding the control beneath it, and what it
+  // started (a note held by a key) ends with it.
+  CancelPress();
   FOverlays.push_back(std::move(overlay));
   ref.Invalidate();
   if (ref.Kind() == TOverlayKind::Dialog)

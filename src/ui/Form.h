@@ -39,6 +39,12 @@ class TForm : public TControl {
   void HandleMouseMove(TPoint pos, TShiftState shift = {});
   void HandleMouseWheel(TPoint pos, int delta, TShiftState shift = {});
   void HandleMouseLeave(); // the pointer left the window
+  // The window lost the keyboard focus: a press under way is ended (CancelPress).
+  void HandleFocusLost();
+  // A press under way will not see its release (a menu or dialog opens over it, the window lost
+  // the focus, another program took the pointer): the control that holds it gets its release
+  // now, away from every control, so whatever the press started ends as a release would end it.
+  void CancelPress();
   void HandleKeyDown(TKey key, TShiftState shift = {});
   void HandleKeyUp(TKey key, TShiftState shift = {});
   void HandleChar(const std::string& text, TShiftState shift = {});

@@ -150,6 +150,7 @@ class TMenuOverlay : public TOverlay {
   }
 
   void MouseMove(const TMouseEvent& e) override {
+    FArmed = true;
     if (Alive())
       SetHot(RowAt(e.Pos), true);
     TOverlay::MouseMove(e);
@@ -163,6 +164,7 @@ class TMenuOverlay : public TOverlay {
   }
 
   void MouseDown(const TMouseEvent& e) override {
+    FArmed = true;
     if (Alive() && FScrollable) {
       if (e.Pos.Y < kBorder + kScrollButtonHeight)
         ScrollBy(-kItemHeight);
@@ -174,7 +176,10 @@ class TMenuOverlay : public TOverlay {
 
   void MouseUp(const TMouseEvent& e) override {
     TOverlay::MouseUp(e);
-    if (!Alive() || e.Button == TMouseButton::Middle)
+    // The release of the press that opened the menu lands on it when the menu covers its button
+    // (a tall menu moved up to fit the form): that release chooses nothing. Pressing here, or
+    // dragging here from the button, does.
+    if (!Alive() || !FArmed || e.Button == TMouseButton::Middle)
       return;
     const int row = RowAt(e.Pos);
     if (row >= 0)
@@ -393,6 +398,8 @@ class TMenuOverlay : public TOverlay {
   int FWidth = kMinWidth;
   int FScroll = 0;
   bool FScrollable = false;
+  // The pointer moved or pressed on this level since it opened.
+  bool FArmed = false;
   int FHot = -1;
   TMenuItem* FOpenSub = nullptr;
 };
@@ -405,6 +412,8 @@ void TMenuOverlay::OpenSubmenu(size_t row, bool highlightFirst) {
   if (!open) {
     FSession->CloseFrom(FLevel + 1);
     FOpenSub = item;
+    if (item->OnPopup)
+      item->OnPopup(*item);
     auto sub = std::make_unique<TMenuOverlay>(FSession, *item, FLevel + 1);
     const TRect rowRect = RowRect(row).Offset(Left(), Top());
     const TRect beside{Left(), rowRect.Top - kBorder - kPadding, Width(), rowRect.Height};

@@ -37,6 +37,8 @@ class TMenuItem {
   // Shows the item as a submenu even while it holds no items.
   bool IsSubmenu = false;
   std::function<void(TMenuItem&)> OnClick;
+  // Runs each time the item's submenu is about to open, so the owner can fill it anew.
+  std::function<void(TMenuItem&)> OnPopup;
 
   TMenuItem& Add(std::string caption, intptr_t tag = 0,
                  std::function<void(TMenuItem&)> onClick = {});

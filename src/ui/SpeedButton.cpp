@@ -36,7 +36,7 @@ void TSpeedButton::Paint(TCanvas& canvas) {
   const bool enabled = IsEnabledInTree();
   const bool menuOpen = DropDownMenu && DropDownMenu->IsOpen();
   const bool down = FDown || (FPressed && FInside) || menuOpen;
-  PaintButtonFace(canvas, ClientRect(), enabled, down, FHot, false);
+  PaintButtonFace(canvas, ClientRect(), enabled, down, FHot, Focused());
   TRect content = ClientRect();
   const TColor text = ButtonTextColor(enabled, down, FHot);
   if (DropDownMenu && DropDownArrow) {
@@ -117,6 +117,13 @@ void TSpeedButton::MouseLeave() {
   FHot = false;
   Invalidate();
   TControl::MouseLeave();
+}
+
+bool TSpeedButton::KeyDown(const TKeyEvent& e) {
+  if (e.Key != TKey::Enter && e.Key != TKey::Space)
+    return TControl::KeyDown(e);
+  Click();
+  return true;
 }
 
 void TSpeedButton::Click() {

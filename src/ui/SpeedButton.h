@@ -1,7 +1,9 @@
 #pragma once
-// A toolbar-style button that never takes the focus: caption and optional glyph, a group in
-// which exactly one button is down, a checked state, and an optional drop-down menu with or
-// without its arrow.
+// A toolbar-style button: caption and optional glyph, a group in which exactly one button is
+// down, a checked state, and an optional drop-down menu with or without its arrow. It takes no
+// focus unless made a tab stop (a dialog's buttons are): then it shows the focus frame and
+// answers Enter and Space. As a dialog's default or cancel button it answers Enter or Escape for
+// the whole dialog.
 //
 // Thread rules: editor thread only.
 #include "ui/Control.h"
@@ -26,6 +28,11 @@ class TSpeedButton : public TControl {
   bool Down() const { return FDown; }
   void SetDown(bool down);
 
+  bool Default = false;
+  bool Cancel = false;
+  bool IsDefaultButton() const override { return Default; }
+  bool IsCancelButton() const override { return Cancel; }
+
   TPopupMenu* DropDownMenu = nullptr; // opened below the button on press; not owned
   bool DropDownArrow = true;
   std::shared_ptr<const TImage> Glyph;        // drawn centred, or left of the caption
@@ -37,6 +44,7 @@ class TSpeedButton : public TControl {
   void MouseMove(const TMouseEvent& e) override;
   void MouseEnter() override;
   void MouseLeave() override;
+  bool KeyDown(const TKeyEvent& e) override;
   void Click() override;
 
   static constexpr int kArrowWidth = 14;

@@ -88,6 +88,12 @@ class GetFieldTest : public ::testing::TestWithParam<FieldCase> {};
 TEST_P(GetFieldTest, Splits) {
   const FieldCase& c = GetParam();
   EXPECT_EQ(GetField(c.Line, c.Index, c.Delimiter, c.QuotesPlain, c.ToEnd), c.Expected);
+  if (c.ToEnd || c.Index < 1)
+    return;
+  // The one-pass split gives the same field, or none where GetField gives an empty one.
+  const std::vector<std::string> fields = GetFields(c.Line, c.Delimiter, c.QuotesPlain);
+  const size_t i = static_cast<size_t>(c.Index - 1);
+  EXPECT_EQ(i < fields.size() ? fields[i] : std::string(), c.Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"\"x;y\";z", 2, ";", true, false, "y\""},
         FieldCase{"a;\"b;c\";d", 3, ";", false, false, "d"},
         FieldCase{"Maj::0 4 7::x", 2, "::", false, false, "0 4 7"},
-        FieldCase{"Maj::0 4 7::x", 2, "::", false, true, "0 4 7::x"}));
+        FieldCase{"Maj::0 4 7::x", 2, "::", false, true, "0 4 7::x"},
+        FieldCase{"a;\"b;c", 1, ";", false, false, "a"},
+        FieldCase{"a;\"b;c", 2, ";", false, false, ""}, // the quote never closes
+        FieldCase{"a;\"b;c", 2, ";", true, false, "\"b"}));
+
+TEST(TextHelpers, GetFieldsListsWhatGetFieldFinds) {
+  EXPECT_EQ(GetFields("Major;Maj,0,4,7", ";"), (std::vector<std::string>{"Major", "Maj,0,4,7"}));
+  EXPECT_EQ(GetFields("a,\"b,c\",d,", ","), (std::vector<std::string>{"a", "b,c", "d"}));
+  EXPECT_EQ(GetFields("a,\"b,c", ","), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(GetFields("", ","), (std::vector<std::string>{""}));
+  EXPECT_TRUE(GetFields("a,b", "").empty());
+}
 
 TEST(TextHelpers, BeforeAfterBetween) {
   EXPECT_EQ(TextBefore(",", "a,b,c"), "a");

@@ -32,6 +32,16 @@ TEST(Utf16, LengthCountsCodeUnits) {
     EXPECT_EQ(Utf16Length(c.Text), c.Units) << c.Text;
 }
 
+TEST(Utf8, ValidOnlyWhenEveryByteBelongsToAWellFormedSequence) {
+  for (const std::string& good : {std::string(), std::string("abc"), kMinus, kEmoji,
+                                  std::string("\xEF\xBF\xBD") /* U+FFFD itself */})
+    EXPECT_TRUE(IsValidUtf8(good)) << good;
+  for (const std::string& bad :
+       {std::string("\xFF"), std::string("a\xE2\x88"), std::string("\xC0\xAF"),
+        std::string("\xED\xA0\x80"), std::string("Dur \xE4")})
+    EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+}
+
 TEST(Utf16, LeftCutsOnCodePointBoundaries) {
   const std::string s = "a" + kEmoji + "b" + kMinus;
   EXPECT_EQ(Utf16Left(s, 0), "");

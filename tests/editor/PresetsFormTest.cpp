@@ -245,6 +245,54 @@ TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesWhatLiesBeneath) {
   EXPECT_EQ(Note1Start(), 0) << "closed with Cancel";
 }
 
+TEST_F(Presets, TheKeyboardWorksAsInEveryDialog) {
+  MakePreset("one", 11);
+  MakePreset("two", 22);
+  Module->SetParameterByName("Note1 Start", 0);
+  Open();
+  TfrmEditor& e = Editor();
+  struct TCase {
+    std::vector<TKey> Keys;
+    float Loaded; // Note1 Start afterwards; 0: nothing loaded
+  };
+  const TCase cases[] = {
+      {{TKey::Enter}, 11},                               // OK on the preset selected
+      {{TKey::Down, TKey::Enter}, 22},                   // arrows move in the list first
+      {{TKey::Escape}, 0},                               // Cancel
+      {{TKey::Tab, TKey::Tab, TKey::Enter}, 0},          // Tab to Cancel, Enter presses it
+      {{TKey::Tab, TKey::Space}, 11},                    // Tab to OK, Space presses it
+      {{TKey::Tab, TKey::Tab, TKey::Tab, TKey::Down, TKey::Enter}, 22}, // round to the list
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Keys.size() << " keys, then " << c.Loaded);
+    Module->SetParameterByName("Note1 Start", 0);
+    Module->SetPresetName(""); // the browser opens on the first preset
+    ASSERT_TRUE(Choose("Load Preset"));
+    ASSERT_NE(Browser(), nullptr);
+    EXPECT_EQ(e.FocusedControl(), Browser()->lstPresets);
+    for (TKey k : c.Keys)
+      Key(e, k);
+    EXPECT_EQ(Browser(), nullptr) << "closed";
+    EXPECT_EQ(Note1Start(), c.Loaded);
+  }
+
+  // The focus shows on the button Tab reached.
+  ASSERT_TRUE(Choose("Load Preset"));
+  Key(e, TKey::Tab);
+  EXPECT_EQ(e.FocusedControl(), Browser()->btnOK);
+  Key(e, TKey::Tab);
+  EXPECT_EQ(e.FocusedControl(), Browser()->btnCancel);
+  Key(e, TKey::Escape);
+
+  // Without a preset Enter does nothing, Escape still cancels.
+  std::filesystem::remove_all(PresetsFolder());
+  ASSERT_TRUE(Choose("Load Preset"));
+  Key(e, TKey::Enter);
+  ASSERT_NE(Browser(), nullptr);
+  Key(e, TKey::Escape);
+  EXPECT_EQ(Browser(), nullptr);
+}
+
 TEST_F(Presets, ShowInExplorerMakesTheFolderAndOpensIt) {
   Open();
   ASSERT_TRUE(Choose("Load Preset"));

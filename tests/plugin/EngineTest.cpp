@@ -332,11 +332,13 @@ TEST_F(EngineTest, PreviewsReachTheOutputInOrder) {
   Host.Block(kBlock);
   auto out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 3u);
-  EXPECT_EQ(out[0].Data1, 72); // straight to the output, ahead of the scheduled notes
-  EXPECT_EQ(out[0].Data2, 80);
-  EXPECT_EQ(out[1].Data1, 60);
-  EXPECT_EQ(out[1].Data2, 100);
-  EXPECT_EQ(out[1].Status, 0x90);
+  EXPECT_EQ(out[0].Data1, 60); // the chord was asked for first
+  EXPECT_EQ(out[0].Data2, 100);
+  EXPECT_EQ(out[0].Status, 0x90);
+  EXPECT_EQ(out[1].Data1, 67);
+  EXPECT_EQ(out[2].Data1, 72);
+  EXPECT_EQ(out[2].Data2, 80);
+  EXPECT_EQ(out[2].Status, 0x90);
   Module->PreviewTriggerOff(60);
   Module->PlayNoteOff(72);
   Host.Block(kBlock);
@@ -344,6 +346,52 @@ TEST_F(EngineTest, PreviewsReachTheOutputInOrder) {
   ASSERT_EQ(out.size(), 3u);
   for (const auto& e : out)
     EXPECT_TRUE(IsNoteOff(e));
+}
+
+// A note played from the editor meets the engine's notes in time order: the chord note it
+// shares makes room first, and no release of either leaves the other hanging.
+TEST_F(EngineTest, APlayedNoteSharingAChordNoteNeverOverlapsIt) {
+  SetChord(0, 0, {{0, 0}, {7, 0}});
+  Host.Block(kBlock, {NoteOn(0, 60, 90)});
+  Module->PlayNoteOn(60, 100);
+  Host.Block(kBlock);
+  Module->PlayNoteOff(60);
+  Host.Block(kBlock, {NoteOff(0, 60)});
+  Host.Block(kBlock);
+  std::map<int, int> on;
+  for (const auto& e : Host.TakeOutput()) {
+    if (e.Data1 != 60)
+      continue;
+    if (IsNoteOn(e)) {
+      EXPECT_EQ(on[e.Data1]++, 0) << "note 60 started while it sounded";
+    } else if (IsNoteOff(e)) {
+      EXPECT_EQ(on[e.Data1]--, 1) << "a note-off of a note that is not sounding";
+    }
+  }
+  EXPECT_EQ(on[60], 0);
+}
+
+TEST_F(EngineTest, PreviewPressesLeaveRoomForTheirReleases) {
+  ASSERT_TRUE(Module->PlayNoteOn(50, 100));
+  Host.Block(kBlock);
+  // The host stops processing while the editor goes on pressing: presses are refused once half
+  // the hand-over is used, so the release of the note that sounds still gets through.
+  int accepted = 0;
+  while (Module->PlayNoteOn(60, 100) && accepted < 100000)
+    ++accepted;
+  EXPECT_GT(accepted, 100);
+  EXPECT_LT(accepted, 1024);
+  Module->PlayNoteOff(50);
+  Module->PlayNoteOff(60);
+  EXPECT_FALSE(Module->PreviewTriggerOn(-1));
+  EXPECT_FALSE(Module->PlayNoteOn(128, 100));
+  Host.Block(kBlock);
+  Host.Block(kBlock);
+  std::map<int, int> on;
+  for (const auto& e : Host.TakeOutput())
+    on[e.Data1] += IsNoteOn(e) ? 1 : IsNoteOff(e) ? -1 : 0;
+  EXPECT_EQ(on[50], 0) << "the sounding note was released";
+  EXPECT_EQ(on[60], 0);
 }
 
 } // namespace

@@ -47,13 +47,49 @@ bool RowOf(const TOverlay& level, const TMenuItem& parent, const std::string& ca
   }
   return false;
 }
-} // namespace
 
-bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path) {
+std::vector<std::string> PathParts(const std::string& path) {
   std::vector<std::string> parts;
   std::stringstream in(path);
   for (std::string part; std::getline(in, part, '/');)
     parts.push_back(part);
+  return parts;
+}
+} // namespace
+
+bool ChooseMenuPathByKeys(TForm& form, TMenuItem& root, const std::string& path) {
+  const std::vector<std::string> parts = PathParts(path);
+  TMenuItem* parent = &root;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    // The keys a menu level skips: hidden and disabled items and separators.
+    int steps = -1;
+    TMenuItem* found = nullptr;
+    int selectable = 0;
+    for (const auto& item : parent->Items()) {
+      if (!item->Visible || item->IsSeparator || !item->Enabled)
+        continue;
+      if (item->Caption == parts[i]) {
+        steps = selectable;
+        found = item.get();
+        break;
+      }
+      ++selectable;
+    }
+    if (!found)
+      return false;
+    if (i == 0)
+      Key(form, TKey::Home); // a submenu opened with Right starts on its first item already
+    for (int k = 0; k < steps; ++k)
+      Key(form, TKey::Down);
+    Key(form, i + 1 < parts.size() ? TKey::Right : TKey::Enter);
+    parent = found;
+  }
+  form.RunPosted();
+  return true;
+}
+
+bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path) {
+  const std::vector<std::string> parts = PathParts(path);
   // The menu's levels are the overlays above any dialog it was opened from.
   size_t first = 0;
   while (first < form.Overlays().size() && form.Overlays()[first]->Kind() != TOverlayKind::Menu)

@@ -87,6 +87,10 @@ std::vector<std::string> VisibleCaptions(const TMenuItem& parent);
 // Clicks the item with this caption in the open menu level (hovering submenus on the way when
 // the caption path has several parts, "Skin/Dark"). False when an item is missing or hidden.
 bool ClickMenuPath(TForm& form, TMenuItem& root, const std::string& path);
+// Chooses the item with this caption path in the open menu with the keyboard (Home, Down to it,
+// Right into a submenu, Enter), which reaches items of menus that scroll. False when an item
+// is missing, hidden or disabled.
+bool ChooseMenuPathByKeys(TForm& form, TMenuItem& root, const std::string& path);
 
 class TEditorFixture : public ::testing::Test {
  protected:

@@ -70,6 +70,52 @@ TEST_F(MenuFixture, HoverOpensTheSubmenuBesideItsItem) {
   EXPECT_TRUE(form.Overlays().empty());
 }
 
+TEST_F(MenuFixture, ASubmenuCanBeFilledAnewEachTimeItOpens) {
+  int openings = 0;
+  sub->OnPopup = [&](TMenuItem& item) {
+    item.Clear();
+    item.Add("Opening " + std::to_string(++openings), 0,
+             [this](TMenuItem& i) { clicked.push_back(i.Caption); });
+  };
+  menu.Popup(form, {10, 10});
+  const TPoint skin = Row(0, 22 + 7 + 22);
+  form.HandleMouseMove(skin);
+  form.HandleMouseMove({skin.X + 1, skin.Y}); // still on the open submenu's item
+  EXPECT_EQ(openings, 1);
+  form.HandleMouseMove(Row(0, 0)); // away, closing the submenu, and back
+  form.RunPosted();
+  form.HandleMouseMove(skin);
+  ASSERT_EQ(form.Overlays().size(), 2u);
+  EXPECT_EQ(openings, 2);
+  ClickAt(form, Row(1, 0));
+  EXPECT_EQ(clicked, std::vector<std::string>{"Opening 2"});
+}
+
+TEST_F(MenuFixture, TheReleaseOfThePressThatOpenedAMenuOverItChoosesNothing) {
+  // A button whose press drops the menu down over itself, as a tall menu is moved up to fit.
+  auto& button = form.Add<TControl>();
+  button.SetBounds(20, 280, 20, 20);
+  button.OnMouseDown = [this](TControl&, const TMouseEvent&) { menu.Popup(form, {10, 200}); };
+  const TPoint onButton{30, 290};
+  form.HandleMouseMove(onButton);
+  form.HandleMouseDown(onButton, TMouseButton::Left);
+  ASSERT_TRUE(menu.IsOpen());
+  ASSERT_TRUE(Level(0).Bounds().Contains(onButton)) << "the menu covers the button";
+  form.HandleMouseUp(onButton, TMouseButton::Left);
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_TRUE(menu.IsOpen());
+
+  // Dragging onto an item and releasing there chooses it.
+  form.HandleKeyDown(TKey::Escape);
+  ASSERT_FALSE(menu.IsOpen());
+  form.HandleMouseDown(onButton, TMouseButton::Left);
+  ASSERT_TRUE(menu.IsOpen());
+  const TPoint init = Row(0, 0);
+  form.HandleMouseMove(init);
+  form.HandleMouseUp(init, TMouseButton::Left);
+  EXPECT_EQ(clicked, std::vector<std::string>{"Init"});
+}
+
 TEST_F(MenuFixture, SubmenuOpensToTheLeftAtTheRightEdge) {
   menu.Popup(form, {390, 10});
   EXPECT_EQ(Level(0).Left() + Level(0).Width(), 400);

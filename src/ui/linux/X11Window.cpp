@@ -341,6 +341,13 @@ void TX11Window::TImpl::Dispatch(const XEvent& ev) {
   case LeaveNotify:
     if (ev.xcrossing.mode == NotifyNormal)
       Form->HandleMouseLeave();
+    else if (ev.xcrossing.mode == NotifyGrab)
+      Form->CancelPress(); // another client took the pointer: our release will not come
+    break;
+  case FocusOut:
+    // Focus moving into or under the window is no loss.
+    if (ev.xfocus.detail != NotifyInferior && ev.xfocus.detail != NotifyPointer)
+      Form->HandleFocusLost();
     break;
   case KeyPress:
   case KeyRelease: {
