@@ -12,7 +12,10 @@
 // dialog, by the window losing the focus, or by the window closing.
 //
 // Sources: Editor.cpp the window, its pages and the editor link; EditorChordKeys.cpp the two
-// keyboards, their context menus, the chord ID and the previews.
+// keyboards, their context menus, the chord ID and the previews; EditorOctaveColumn.cpp the
+// octave range and transposition inputs beside them; EditorTimingPanel.cpp the "Timing /
+// Velocity" page, whose controls are bound to the thirty parameters by name and follow them at
+// every editor idle (UpdateControls).
 //
 // Thread rules: editor thread only. The module calls the IEditorLink operations on the editor
 // thread (its idle handler replays what the audio thread reported). The setup is read and
@@ -187,10 +190,10 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   TQvlNumericInput* LearnInput = nullptr;
 
   // Each refreshes its controls from the parameters (UpdateControl).
-  void UpdateRowStart(int32_t Position);
-  void UpdateRowEnd(int32_t Position);
-  void UpdateVelocityScale(int32_t Position);
-  void UpdateVelocityRandom(int32_t Position);
+  void UpdateRowStart(int32_t position);
+  void UpdateRowEnd(int32_t position);
+  void UpdateVelocityScale(int32_t position);
+  void UpdateVelocityRandom(int32_t position);
   // Fills a delay slider's context menu with preset times, and a "Random" submenu with the same
   // times for its random amount.
   void PopulateDelayMenu(TQvlSlider& Slider, TQvlPopupMenu& Menu);
@@ -199,7 +202,7 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   void ApplyOctaveRangeFrom();
   void ApplyOctaveRangeTo();
   void AddLearnItem(TQvlPopupMenu& Menu, TQvlNumericInput& Input);
-  void LearnOctaveClick(TQvlNumericInput& Input);
+  void LearnOctaveClick(TQvlNumericInput& input);
 
   void CancelLearn() override;
   void ParameterChanged(const std::string& ParameterName) override;
@@ -219,12 +222,12 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   void UpdateTimingParameters();
   void UpdateOctaveColumn();
   void UpdateTimingCheckBoxes();
-  // The check boxes of setup fields: a click writes the field (Read, Write) and tells the host;
-  // Ctrl+click sets ResetValue instead of toggling; both show InfoPrefix + "On" or "Off".
-  void WireSetupCheckBox(TQvlCheckBox& Box, bool ResetValue, const std::string& InfoPrefix,
-                         std::function<bool()> Read, std::function<void(bool)> Write);
-  static TLabel& AddPageLabel(TControl& Parent, const std::string& Caption, int Left, int Top,
-                              int FontPx);
+  // The check boxes of setup fields: a click writes the field (read, write) and tells the host;
+  // Ctrl+click sets resetValue instead of toggling; both show infoPrefix + "On" or "Off".
+  void WireSetupCheckBox(TQvlCheckBox& box, bool resetValue, const std::string& infoPrefix,
+                         std::function<bool()> read, std::function<void(bool)> write);
+  static TLabel& AddPageLabel(TControl& parent, const std::string& caption, int left, int top,
+                              int fontPx);
 
  public:
   // ==================================================================== end of timing and octave

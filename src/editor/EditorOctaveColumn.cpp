@@ -93,8 +93,8 @@ void TfrmEditor::CreateOctaveColumn() {
     int32_t TKreltoSetup::*Field; // the transpositions; the range has its apply operations
   };
   const TInput inputs[] = {
-      {inputOctaveRangeFrom, "inputOctaveRangeFrom", "Octave Range From: ",
-       kDefaultOctaveRangeFrom, nullptr},
+      {inputOctaveRangeFrom, "inputOctaveRangeFrom", "Octave Range From: ", kDefaultOctaveRangeFrom,
+       nullptr},
       {inputOctaveRangeTo, "inputOctaveRangeTo", "Octave Range To: ", kDefaultOctaveRangeTo,
        nullptr},
       {inputTransposeOctave, "inputTransposeOctave", "Transpose Octave: ", 0,
@@ -116,8 +116,7 @@ void TfrmEditor::CreateOctaveColumn() {
     const int32_t resetValue = in.ResetValue;
     // The press goes on in every case: after a reset the input still takes the drag.
     input->OnBeforeMouseDown = [this, input, resetValue, info](TControl&, TMouseButton,
-                                                               TShiftState shift, int, int,
-                                                               bool&) {
+                                                               TShiftState shift, int, int, bool&) {
       CancelLearn();
       if (!shift.Has(TShiftKey::Left))
         return;
@@ -171,11 +170,11 @@ void TfrmEditor::CreateOctaveColumn() {
   chkFollowTriggerNotes->SetBounds(kColumnLeft, kFollowTop, kCheckBoxWidth, kCheckBoxHeight);
   chkFollowTriggerNotes->SetFont(MakeFont("Segoe UI", kLabelFontPx, true));
   chkFollowTriggerNotes->SetChecked(true, false);
-  lblFollowTriggerNotes = &AddPageLabel(page, "Follow Trigger Notes", kFollowLabelLeft,
-                                        kFollowLabelTop, kLabelFontPx);
+  lblFollowTriggerNotes =
+      &AddPageLabel(page, "Follow Trigger Notes", kFollowLabelLeft, kFollowLabelTop, kLabelFontPx);
   WireSetupCheckBox(
-      *chkFollowTriggerNotes, true, "Follow Trigger Notes: ",
-      [this] { return Module().EditSetup().Setup().FollowTriggerNotes; },
+      *chkFollowTriggerNotes, true,
+      "Follow Trigger Notes: ", [this] { return Module().EditSetup().Setup().FollowTriggerNotes; },
       [this](bool value) { Module().EditSetup().Setup().FollowTriggerNotes = value; });
 }
 
@@ -243,10 +242,10 @@ void TfrmEditor::AddLearnItem(TQvlPopupMenu& Menu, TQvlNumericInput& Input) {
   Menu.Items().Add("Learn", kLearnItemTag, [this, input](TMenuItem&) { LearnOctaveClick(*input); });
 }
 
-void TfrmEditor::LearnOctaveClick(TQvlNumericInput& Input) {
+void TfrmEditor::LearnOctaveClick(TQvlNumericInput& input) {
   Module().SetLearnMode(lmLearnOctave);
-  LearnInput = &Input;
-  Input.SetHighlight(true);
+  LearnInput = &input;
+  input.SetHighlight(true);
   ShowInfo("Learn Octave: Press key on MIDI keyboard");
 }
 

@@ -90,11 +90,11 @@ std::string VelocityScaleText(int32_t scale, int32_t random) {
 
 } // namespace
 
-TLabel& TfrmEditor::AddPageLabel(TControl& Parent, const std::string& Caption, int Left, int Top,
-                                 int FontPx) {
-  TLabel& label = Parent.Add<TLabel>(Caption);
-  label.SetFont(MakeFont("Segoe UI", FontPx, true));
-  label.SetPos(Left, Top);
+TLabel& TfrmEditor::AddPageLabel(TControl& parent, const std::string& caption, int left, int top,
+                                 int fontPx) {
+  TLabel& label = parent.Add<TLabel>(caption);
+  label.SetFont(MakeFont("Segoe UI", fontPx, true));
+  label.SetPos(left, top);
   return label;
 }
 
@@ -106,7 +106,7 @@ void TfrmEditor::CreateTimingPanel() {
   for (int32_t position = 0; position < kNotePositionCount; ++position) {
     const std::string row = std::to_string(position + 1);
     lblNote[position] = &AddPageLabel(page, "Note " + row, kNoteLabelLeft[position],
-                                  kNoteLabelTop[position], kNoteLabelFontPx);
+                                      kNoteLabelTop[position], kNoteLabelFontPx);
     lblNote[position]->SetAutoSize(false);
     lblNote[position]->SetSize(kNoteLabelWidth, kNoteLabelHeight);
 
@@ -149,9 +149,9 @@ void TfrmEditor::CreateTimingPanel() {
       };
       // Alt addresses the random amount: learning, setting a controller, the reset and the touch
       // report all take the random parameter then.
-      slider.OnBeforeMouseDown = [this, valueName, randomName, reset](
-                                     TControl&, TMouseButton, TShiftState shift, int, int,
-                                     bool& Continue) {
+      slider.OnBeforeMouseDown = [this, valueName, randomName, reset](TControl&, TMouseButton,
+                                                                      TShiftState shift, int, int,
+                                                                      bool& Continue) {
         Continue = BeforeControlMouseDown(shift.Alt() ? randomName : valueName, reset, shift);
       };
       slider.OnChange = [this, valueName](TQvlSlider& s) { ControlChanged(valueName, s, 0); };
@@ -192,8 +192,8 @@ void TfrmEditor::CreateTimingPanel() {
       const std::function<void()> reset = [this, position, scale] {
         scale ? UpdateVelocityScale(position) : UpdateVelocityRandom(position);
       };
-      dial.OnBeforeMouseDown = [this, name, reset](TControl&, TMouseButton, TShiftState shift,
-                                                   int, int, bool& Continue) {
+      dial.OnBeforeMouseDown = [this, name, reset](TControl&, TMouseButton, TShiftState shift, int,
+                                                   int, bool& Continue) {
         Continue = BeforeControlMouseDown(name, reset, shift);
       };
       dial.OnChange = [this, name](TQvlGuiStitchedDial& d) { ControlChanged(name, d, 0); };
@@ -223,8 +223,8 @@ void TfrmEditor::CreateTimingPanel() {
     *b.Box = &box;
     box.SetBounds(kCheckBoxLeft, top, kCheckBoxWidth, kCheckBoxHeight);
     box.SetFont(MakeFont("Segoe UI", kLabelFontPx, true));
-    *b.Label = &AddPageLabel(page, b.Caption, kCheckBoxLabelLeft, top + kCheckBoxLabelDown,
-                         kLabelFontPx);
+    *b.Label =
+        &AddPageLabel(page, b.Caption, kCheckBoxLabelLeft, top + kCheckBoxLabelDown, kLabelFontPx);
     const auto field = b.Field;
     WireSetupCheckBox(
         box, false, std::string(b.Caption) + ": ",
@@ -234,57 +234,55 @@ void TfrmEditor::CreateTimingPanel() {
   }
 }
 
-void TfrmEditor::WireSetupCheckBox(TQvlCheckBox& Box, bool ResetValue,
-                                   const std::string& InfoPrefix, std::function<bool()> Read,
-                                   std::function<void(bool)> Write) {
-  TQvlCheckBox* box = &Box;
-  const auto info = [this, box, InfoPrefix] {
-    ShowInfo(InfoPrefix + (box->Checked() ? "On" : "Off"));
-  };
+void TfrmEditor::WireSetupCheckBox(TQvlCheckBox& box, bool resetValue,
+                                   const std::string& infoPrefix, std::function<bool()> read,
+                                   std::function<void(bool)> write) {
+  TQvlCheckBox* b = &box;
+  const auto info = [this, b, infoPrefix] { ShowInfo(infoPrefix + (b->Checked() ? "On" : "Off")); };
   // Ctrl+click resets the box; the press is taken, so the click does not toggle it back.
-  Box.OnBeforeMouseDown = [this, box, ResetValue, Write, info](TControl&, TMouseButton,
-                                                               TShiftState shift, int, int,
-                                                               bool& Continue) {
+  box.OnBeforeMouseDown = [this, b, resetValue, write, info](TControl&, TMouseButton,
+                                                             TShiftState shift, int, int,
+                                                             bool& Continue) {
     CancelLearn();
     if (!(shift.Has(TShiftKey::Left) && shift.Ctrl()))
       return;
     {
       TUpdatingScope updating(Updating);
-      box->SetChecked(ResetValue);
-      Write(box->Checked());
+      b->SetChecked(resetValue);
+      write(b->Checked());
       Module().NotifyHostOfChange();
     }
     info();
     Continue = false;
   };
-  Box.OnClick = [this, box, Read, Write, info](TControl&) {
+  box.OnClick = [this, b, read, write, info](TControl&) {
     if (Updating)
       return;
     info();
-    if (Read() == box->Checked())
+    if (read() == b->Checked())
       return;
-    Write(box->Checked());
+    write(b->Checked());
     Module().NotifyHostOfChange();
   };
 }
 
-void TfrmEditor::UpdateRowStart(int32_t Position) {
-  UpdateControl(ParameterName(Position, pkStart), *sliderNoteStart[size_t(Position)]);
-  UpdateControl(ParameterName(Position, pkStartRandom), *sliderNoteStart[size_t(Position)]);
+void TfrmEditor::UpdateRowStart(int32_t position) {
+  UpdateControl(ParameterName(position, pkStart), *sliderNoteStart[size_t(position)]);
+  UpdateControl(ParameterName(position, pkStartRandom), *sliderNoteStart[size_t(position)]);
 }
 
-void TfrmEditor::UpdateRowEnd(int32_t Position) {
-  UpdateControl(ParameterName(Position, pkEnd), *sliderNoteEnd[size_t(Position)]);
-  UpdateControl(ParameterName(Position, pkEndRandom), *sliderNoteEnd[size_t(Position)]);
+void TfrmEditor::UpdateRowEnd(int32_t position) {
+  UpdateControl(ParameterName(position, pkEnd), *sliderNoteEnd[size_t(position)]);
+  UpdateControl(ParameterName(position, pkEndRandom), *sliderNoteEnd[size_t(position)]);
 }
 
-void TfrmEditor::UpdateVelocityScale(int32_t Position) {
-  UpdateControl(ParameterName(Position, pkVelocityScale), *dialVelocityScale[size_t(Position)]);
+void TfrmEditor::UpdateVelocityScale(int32_t position) {
+  UpdateControl(ParameterName(position, pkVelocityScale), *dialVelocityScale[size_t(position)]);
 }
 
-void TfrmEditor::UpdateVelocityRandom(int32_t Position) {
-  UpdateControl(ParameterName(Position, pkVelocityRandom),
-                *dialVelocityScaleRandom[size_t(Position)]);
+void TfrmEditor::UpdateVelocityRandom(int32_t position) {
+  UpdateControl(ParameterName(position, pkVelocityRandom),
+                *dialVelocityScaleRandom[size_t(position)]);
 }
 
 void TfrmEditor::UpdateTimingParameters() {
@@ -331,8 +329,8 @@ void TfrmEditor::PopulateDelayMenu(TQvlSlider& Slider, TQvlPopupMenu& Menu) {
       }
   TQvlSlider* slider = &Slider;
   const auto fill = [this, slider](TMenuItem& parent, const std::string& name, bool isRandom) {
-    for (int ms = kMenuLongestMs;; ms -= ms > kMenuFineStepsFrom ? kMenuCoarseStepMs
-                                                                  : kMenuFineStepMs) {
+    for (int ms = kMenuLongestMs;;
+         ms -= ms > kMenuFineStepsFrom ? kMenuCoarseStepMs : kMenuFineStepMs) {
       parent.Add(PadLeftText(IntToSignText(ms), FigureSpace, kMenuCaptionWidth), ms,
                  [this, slider, name, isRandom](TMenuItem& chosen) {
                    BeginParameterGesture(name);
@@ -373,10 +371,9 @@ void TfrmEditor::ParameterChanged(const std::string& ParameterName) {
     ShowInfo("Note End Random: " + Ms(RoundSingle(end.Random())));
     break;
   case pkVelocityScale:
-    ShowInfo(VelocityScaleText(
-        RoundSingle(dialVelocityScale[position]->Value()),
-        RoundSingle(TfrmVSTEditorMenu::ParameterValue(
-            krelto::ParameterName(int32_t(position), pkVelocityRandom)))));
+    ShowInfo(VelocityScaleText(RoundSingle(dialVelocityScale[position]->Value()),
+                               RoundSingle(TfrmVSTEditorMenu::ParameterValue(
+                                   krelto::ParameterName(int32_t(position), pkVelocityRandom)))));
     break;
   case pkVelocityRandom:
     ShowInfo("Velocity Random: " +

@@ -121,7 +121,7 @@ class TForm : public TControl {
   TShiftState FButtons; // mouse buttons held, as the form has seen them
   TPoint FMousePos;
   bool FMouseInside = false;
-  TRect FDirty; // the bounding rectangle of FDirtyRects
+  TRect FDirty;                   // the bounding rectangle of FDirtyRects
   std::vector<TRect> FDirtyRects; // pairwise apart
   std::vector<std::unique_ptr<TOverlay>> FOverlays;
   std::vector<TTimer*> FTimers;

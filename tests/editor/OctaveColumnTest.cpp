@@ -259,7 +259,10 @@ TEST_F(OctaveColumn, AnyOtherActionEndsTheLearnWithoutAResult) {
   const TCase cases[] = {
       {"another input", [&] { Click(e, *e.inputTransposeOctaveBelow); }},
       {"the box", [&] { Click(e, *e.chkFollowTriggerNotes); }},
-      {"the page's empty area", [&] { ClickAt(e, e.panChordSetup->ClientToForm({600, 300})); }},
+      {"the page's empty area",
+       [&] {
+         ClickAt(e, e.panChordSetup->ClientToForm({600, 300}));
+       }},
       {"a parameter control",
        [&] {
          Click(e, *e.btnTimingVelocityPanel);

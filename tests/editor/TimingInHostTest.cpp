@@ -48,8 +48,7 @@ class TimingInHost : public test::THostWindowTest {
     return pixel;
   }
   void SaveShot(const std::string& name) {
-    XImage* shot =
-        XGetImage(Host, Parent, 0, 0, kEditorWidth, kEditorHeight, AllPlanes, ZPixmap);
+    XImage* shot = XGetImage(Host, Parent, 0, 0, kEditorWidth, kEditorHeight, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     TImage image(kEditorWidth, kEditorHeight);
     for (int y = 0; y < kEditorHeight; ++y)

@@ -169,10 +169,9 @@ TEST(Form, ChangesFarApartStaySeparateRectanglesAndTouchingOnesJoin) {
   form.TakeDirty();
   form.InvalidateFormRect({10, 10, 20, 20});
   form.InvalidateFormRect({300, 250, 50, 20});
-  form.InvalidateFormRect({30, 15, 10, 10}); // touches the first
+  form.InvalidateFormRect({30, 15, 10, 10});     // touches the first
   form.InvalidateFormRect({340, 260, 100, 100}); // cut at the form's edge, overlaps the second
-  EXPECT_EQ(form.TakeDirtyRects(),
-            (std::vector<TRect>{{10, 10, 30, 20}, {300, 250, 100, 50}}));
+  EXPECT_EQ(form.TakeDirtyRects(), (std::vector<TRect>{{10, 10, 30, 20}, {300, 250, 100, 50}}));
   EXPECT_FALSE(form.NeedsPaint());
 
   // A rectangle that bridges two joins all three; too many apart become their bounding box.
