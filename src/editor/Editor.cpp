@@ -220,6 +220,14 @@ void TfrmEditor::SetLearnedOctave(int32_t octave) {
 }
 
 void TfrmEditor::UpdateControls() {
+  // An octave learn that the module ended without an answer (the transport started, another
+  // learn began) leaves no input waiting; one that has its answer ends in SetLearnedOctave.
+  const auto* plugin = dynamic_cast<const TVSTPlugin*>(&Module());
+  if (LearnInput && Module().LearnMode() != lmLearnOctave &&
+      !(plugin && plugin->LearnedOctave >= 0)) {
+    LearnInput->SetHighlight(false);
+    LearnInput = nullptr;
+  }
   UpdateTimingParameters();
   TUpdatingScope updating(Updating);
   UpdateOctaveColumn();

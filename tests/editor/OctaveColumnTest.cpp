@@ -269,6 +269,14 @@ TEST_F(OctaveColumn, AnyOtherActionEndsTheLearnWithoutAResult) {
          Click(e, *e.dialVelocityScaleRandom[0]);
          Click(e, *e.btnChordSetupPanel);
        }},
+      {"the transport starting",
+       [&] {
+         Host.Playing = false;
+         Host.Block(64);
+         Host.Playing = true;
+         Host.Block(64);
+         Idle();
+       }},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
