@@ -314,7 +314,10 @@ double TVSTPlugin::FollowTransport(const vst::VstTimeInfo* time, bool playing, i
   const double position = std::isfinite(time->samplePos) ? time->samplePos : FExpectedPosition;
   if (!WasPlaying) {
     // Notes played while stopped keep their remaining waits on the host's clock.
-    SetLearnMode(lmNone);
+    if (LearnMode() != lmNone) {
+      SetLearnMode(lmNone);
+      RequestEditorUpdate(); // an open editor stops showing the learn as waiting
+    }
     MoveQueue(position - FExpectedPosition);
   } else if (position < FExpectedPosition) {
     BlockPosition = position;

@@ -192,6 +192,16 @@ void TVSTModule::NotifyParameterValue(int32_t index) {
     CallHost(audioMasterAutomate, index, 0, nullptr, value);
 }
 
+void TVSTModule::BeginEdit(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(ParameterProperties.size()))
+    CallHost(audioMasterBeginEdit, index);
+}
+
+void TVSTModule::EndEdit(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(ParameterProperties.size()))
+    CallHost(audioMasterEndEdit, index);
+}
+
 const VstTimeInfo* TVSTModule::GetTimeInfo(int32_t filter) noexcept {
   return reinterpret_cast<const VstTimeInfo*>(CallHost(audioMasterGetTime, 0, filter));
 }
