@@ -16,9 +16,10 @@ namespace krelto {
 
 enum class THeldRoute : uint8_t { Trigger, PassThrough, Silent };
 
+// Two bytes: the memory holds a press for every key of every channel, in every instance.
 struct THeldNote {
   THeldRoute Route = THeldRoute::Silent;
-  int16_t OutputNote = -1; // pass-through only
+  int8_t OutputNote = -1; // pass-through only: 0..127
 };
 
 class THeldNotes {

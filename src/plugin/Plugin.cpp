@@ -153,19 +153,36 @@ void TVSTPlugin::VSTModuleEditGetSize(int16_t& width, int16_t& height) {
   }
 }
 
+TVSTPlugin::TEditorChannel& TVSTPlugin::EditorChannel() {
+  if (TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire))
+    return *channel;
+  std::lock_guard lock(FEditorChannelMaking);
+  if (!FEditorChannelStore) {
+    FEditorChannelStore = std::make_unique<TEditorChannel>();
+    FEditorChannel.store(FEditorChannelStore.get(), std::memory_order_release);
+  }
+  return *FEditorChannelStore;
+}
+
 void TVSTPlugin::ToEditor(const TFeedItem& item) noexcept {
   if (!IsEditorOpen())
     return;
-  if (!FEditorFeed.Push(item))
-    FFeedOverflow.store(true, std::memory_order_release);
+  TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
+  if (!channel)
+    return;
+  if (!channel->Feed.Push(item))
+    channel->FeedOverflow.store(true, std::memory_order_release);
   RequestEditorUpdate();
 }
 
 void TVSTPlugin::ReplayEditorFeed() {
+  TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
+  if (!channel)
+    return; // the editor never opened: nothing was reported
   IEditorLink* editor = EditorLink();
-  if (FFeedOverflow.exchange(false, std::memory_order_acq_rel)) {
+  if (channel->FeedOverflow.exchange(false, std::memory_order_acq_rel)) {
     // Some reports were lost: start the lists afresh rather than show notes that have ended.
-    while (FEditorFeed.Pop()) {
+    while (channel->Feed.Pop()) {
     }
     if (editor) {
       editor->SoundingNotes().Clear();
@@ -175,7 +192,7 @@ void TVSTPlugin::ReplayEditorFeed() {
     NotesChanged = true;
     return;
   }
-  while (auto item = FEditorFeed.Pop()) {
+  while (auto item = channel->Feed.Pop()) {
     if (!editor)
       continue;
     TMidiNoteList& notes = editor->SoundingNotes();
@@ -215,9 +232,10 @@ void TVSTPlugin::VSTModuleEditIdle() {
 
 void TVSTPlugin::OnEditorOpened() {
   // Reports meant for a window that has since closed.
-  while (FEditorFeed.Pop()) {
+  TEditorChannel& channel = EditorChannel();
+  while (channel.Feed.Pop()) {
   }
-  FFeedOverflow = false;
+  channel.FeedOverflow = false;
   TVSTPluginBase::OnEditorOpened();
 }
 

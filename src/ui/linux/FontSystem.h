@@ -1,6 +1,7 @@
 #pragma once
 // Private to the cairo backend: the process-wide pango font map on the editor's own font
-// configuration, and a cache of shaped layouts so that repainting unchanged texts costs no shaping.
+// configuration (built into the library: nothing is read from the tree it was built in), and a
+// cache of shaped layouts so that repainting unchanged texts costs no shaping.
 //
 // Thread rules: every call must hold Lock() (any thread; painting threads are serialised).
 #include "ui/Canvas.h"
