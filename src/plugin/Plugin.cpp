@@ -40,6 +40,7 @@ void TVSTPlugin::DeclareParameters() {
       &TVSTPlugin::Note1Velocity_ParameterDisplay,
       &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
   ParameterProperties.clear();
+  ParameterProperties.reserve(kParameterCount);
   for (int32_t index = 0; index < kParameterCount; ++index) {
     const TParameterKindInfo& kind = ParameterKindInfo(index);
     TVSTParameterProperty p;
@@ -47,12 +48,10 @@ void TVSTPlugin::DeclareParameters() {
     p.ShortLabel = ParameterShortLabel(index);
     p.Min = kind.Min;
     p.Max = kind.Max;
-    p.OnParameterChange = [this, change = kChange[ParameterKindOf(index)]](int32_t i, float v) {
-      (this->*change)(i, v);
-    };
-    p.OnCustomParameterDisplay = [this, display = kDisplay[ParameterKindOf(index)]](int32_t i) {
-      return (this->*display)(i);
-    };
+    // The handler is found from the index when called: a closure holding only `this` fits
+    // inside std::function, so declaring thirty parameters allocates no closures.
+    p.OnParameterChange = [this](int32_t i, float v) { (this->*kChange[ParameterKindOf(i)])(i, v); };
+    p.OnCustomParameterDisplay = [this](int32_t i) { return (this->*kDisplay[ParameterKindOf(i)])(i); };
     ParameterProperties.push_back(std::move(p));
   }
 }
@@ -72,6 +71,7 @@ void TVSTPlugin::VSTModuleCreate() {
 }
 
 void TVSTPlugin::RegisterParameterValues() {
+  ParameterValues->Reserve(kParameterCount);
   for (int32_t index = 0; index < kParameterCount; ++index)
     ParameterValues->Add(ParameterName(index), ParameterKindInfo(index).DefaultValue,
                          ParameterPosition(index));
