@@ -53,15 +53,23 @@ case "$VST_DIR" in
 esac
 [ -f "$PLUGIN" ] || fail "cmake --install did not put Krelto.so at $PLUGIN" "$(find "$SCRATCH/root")"
 
-# 1. The trees' paths in any installed file.
+# 1. The trees' paths in any installed file: a tree's path where a path starts (not inside a
+# longer one, so that a tree at /src does not match the relative ../src/ of the debug
+# information) and ends or goes on with a separator.
+tree_paths() { # FILE TREE: the matches, each with what follows up to the string's end
+  status=0
+  grep -aoP "(?<![A-Za-z0-9._/~-])\Q$2\E(?=/|\x00|\$)[^\x00\s\"]*" "$1" || status=$?
+  [ "$status" -le 1 ] || echo "(grep failed on this file)"
+}
 FOUND=""
+# shellcheck disable=SC2044 # one path a line (IFS), and cmake installs none with a line break
 for file in $(find "$SCRATCH/root" -type f); do
   for tree in $TREES; do
-    if grep -qaF "$tree" "$file"; then
-      FOUND="$FOUND${file#"$SCRATCH/root"}: $(grep -aoF "$tree" "$file" | wc -l) x $tree
-  e.g. $(grep -aoE "$tree[^[:space:][:cntrl:]\"]*" "$file" | head -n 3 | tr '\n' ' ')
+    matches=$(tree_paths "$file" "$tree")
+    [ -n "$matches" ] || continue
+    FOUND="$FOUND${file#"$SCRATCH/root"}: $(printf '%s\n' "$matches" | wc -l) x $tree, e.g.
+$(printf '%s\n' "$matches" | sort -u | head -n 3 | sed 's/^/  /')
 "
-    fi
   done
 done
 # Reported at the end, after the second check has run too.
@@ -73,12 +81,14 @@ mkdir -p "$SCRATCH/bin" "$KRELTO_DATA_ROOT"
 "$CHECKER" "$BUILT_PLUGIN" "$SCRATCH/in-tree" || fail "the built plugin's editor could not be captured"
 cp "$CHECKER" "$SCRATCH/bin/"
 HIDDEN=0
-CHECKER_COPY="$SCRATCH/bin/$(basename "$CHECKER")" PLUGIN="$PLUGIN" SCRATCH="$SCRATCH" \
-  unshare --mount --propagation private sh -eu -c '
+CHECKER_COPY="$SCRATCH/bin/$(basename "$CHECKER")"
+export CHECKER_COPY PLUGIN SCRATCH
+# shellcheck disable=SC2016,SC2086 # expanded by the inner shell; one tree a line (IFS)
+unshare --mount --propagation private sh -eu -c '
   for tree in "$@"; do
     # A tree inside another one is already hidden once the outer one is covered.
     [ -d "$tree" ] || continue
-    mount -t tmpfs -o ro,size=4k krelto-hidden "$tree"
+    mount -t tmpfs -o ro,size=4k krelto-hidden "$tree" || exit 5
   done
   for tree in "$@"; do
     [ -z "$(ls -A "$tree" 2>/dev/null)" ] || { echo "$tree is still visible"; exit 5; }
