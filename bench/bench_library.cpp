@@ -4,23 +4,30 @@
 // BM_LoadLibrary: dlopen of the built library in a fresh child process per iteration (a library
 //   once loaded stays loaded, and so do the GUI libraries it pulls in, so only a new process shows
 //   the cost a host meets). The child already has what this program links (C++ runtime, libc).
+// BM_LoadLibraryBesideItsLibraries: the same in a child that has already loaded every library the
+//   plugin brings (cairo, pango, X11 and theirs): the plugin's own part of the load.
+// BM_LoadAndFirstInstance: load and the first VSTPluginMain + effOpen of a fresh process.
+// BM_SecondInstance: one more instance in a fresh process that has just made its first.
 // BM_CreateInstance: VSTPluginMain + effOpen with the library loaded and earlier instances alive.
 //   Goal: under 0.2 ms.
 // BM_InstanceMemory: resident memory and heap per instance without an editor, over kHeld
 //   instances alive at once. Goal: under 200 KB resident.
 // Times are CPU time (user and system, page faults included) of the process or thread doing the
 // work, so that other load on the machine does not count; the wall time is a counter beside it.
+// KRELTO_BENCH_PLUGIN=<path> measures another copy of the library (an installed or an older one).
 #include "vst/VSTAbi.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <filesystem>
+#include <link.h>
 #include <malloc.h>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -73,7 +80,9 @@ AEffect* Open(TEntry entry) {
   return effect;
 }
 
-void Close(AEffect* effect) { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0); }
+void Close(AEffect* effect) {
+  effect->dispatcher(effect, effClose, 0, 0, nullptr, 0);
+}
 
 struct TCost {
   double Cpu = -1; // seconds; negative: the work failed
@@ -89,9 +98,11 @@ double CpuSeconds(clockid_t clock) {
 // Measures from its construction to Stop(): CPU time of `clock` and wall time.
 class TStopwatch {
  public:
-  explicit TStopwatch(clockid_t clock) : FClock(clock), FCpu(CpuSeconds(clock)), FWall(TClock::now()) {}
+  explicit TStopwatch(clockid_t clock)
+      : FClock(clock), FCpu(CpuSeconds(clock)), FWall(TClock::now()) {}
   TCost Stop() const {
-    return {CpuSeconds(FClock) - FCpu, std::chrono::duration<double>(TClock::now() - FWall).count()};
+    return {CpuSeconds(FClock) - FCpu,
+            std::chrono::duration<double>(TClock::now() - FWall).count()};
   }
 
  private:
@@ -141,13 +152,75 @@ void RunInChildren(benchmark::State& state, TCost (*work)()) {
   state.counters["wall_us"] = benchmark::Counter(wall * 1e6, benchmark::Counter::kAvgIterations);
 }
 
+std::set<std::string> LoadedObjects() {
+  std::set<std::string> names;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        if (info->dlpi_name && *info->dlpi_name)
+          static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+        return 0;
+      },
+      &names);
+  return names;
+}
+
+// The shared libraries that loading the plugin brings into a process (its GUI toolkit's), found
+// once in a child that loads it.
+const std::vector<std::string>& Dependencies() {
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> result;
+    int report[2];
+    if (pipe(report) != 0)
+      return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(report[0]);
+      const std::set<std::string> before = LoadedObjects();
+      void* plugin = dlopen(PluginPath(), kDlopenFlags);
+      std::string text;
+      for (const std::string& name : LoadedObjects())
+        if (plugin && !before.count(name) && name.find("Krelto") == std::string::npos)
+          text += name + '\n';
+      _exit(write(report[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+    }
+    close(report[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; pid > 0 && (n = read(report[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, size_t(n));
+    close(report[0]);
+    if (pid > 0)
+      waitpid(pid, nullptr, 0);
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+      result.push_back(text.substr(start, end - start));
+    return result;
+  }();
+  return list;
+}
+
 void BM_LoadLibrary(benchmark::State& state) {
   RunInChildren(state, [] {
     const TStopwatch watch(CLOCK_PROCESS_CPUTIME_ID);
     return LoadInChild() ? watch.Stop() : TCost{};
   });
+  state.counters["libraries_it_brings"] = double(Dependencies().size());
 }
 BENCHMARK(BM_LoadLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The plugin's own part of the load: in a process that already has every library it needs, as
+// a host built on the same toolkit (cairo, pango, X11) has.
+void BM_LoadLibraryBesideItsLibraries(benchmark::State& state) {
+  Dependencies(); // found before the children are made
+  RunInChildren(state, [] {
+    for (const std::string& name : Dependencies())
+      if (!dlopen(name.c_str(), RTLD_NOW | RTLD_GLOBAL))
+        return TCost{};
+    const TStopwatch watch(CLOCK_PROCESS_CPUTIME_ID);
+    return LoadInChild() ? watch.Stop() : TCost{};
+  });
+}
+BENCHMARK(BM_LoadLibraryBesideItsLibraries)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first instance of a process: what a scanner pays on top of the load.
 void BM_LoadAndFirstInstance(benchmark::State& state) {

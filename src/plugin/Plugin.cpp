@@ -50,8 +50,12 @@ void TVSTPlugin::DeclareParameters() {
     p.Max = kind.Max;
     // The handler is found from the index when called: a closure holding only `this` fits
     // inside std::function, so declaring thirty parameters allocates no closures.
-    p.OnParameterChange = [this](int32_t i, float v) { (this->*kChange[ParameterKindOf(i)])(i, v); };
-    p.OnCustomParameterDisplay = [this](int32_t i) { return (this->*kDisplay[ParameterKindOf(i)])(i); };
+    p.OnParameterChange = [this](int32_t i, float v) {
+      (this->*kChange[ParameterKindOf(i)])(i, v);
+    };
+    p.OnCustomParameterDisplay = [this](int32_t i) {
+      return (this->*kDisplay[ParameterKindOf(i)])(i);
+    };
     ParameterProperties.push_back(std::move(p));
   }
 }

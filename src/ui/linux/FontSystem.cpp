@@ -72,7 +72,8 @@ TFontSystem::TFontSystem() {
       FcConfigBuildFonts(config)) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FFontMap), config);
   } else {
-    std::fprintf(stderr, "Krelto: the built-in font configuration is not usable, using the system's\n");
+    std::fprintf(stderr,
+                 "Krelto: the built-in font configuration is not usable, using the system's\n");
   }
   FcConfigDestroy(config); // the font map holds its own reference
   FContext = pango_font_map_create_context(FFontMap);
