@@ -57,6 +57,16 @@ constexpr const char kFontConfiguration[] = R"(<?xml version="1.0"?>
 )";
 } // namespace
 
+FcConfig* CreateFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
+                                     FcTrue) &&
+      FcConfigBuildFonts(config))
+    return config;
+  FcConfigDestroy(config);
+  return nullptr;
+}
+
 TFontSystem& TFontSystem::Instance() {
   // The pango objects are never released: fonts stay loaded for the life of the process, and
   // nothing at exit or library unload touches them.
@@ -66,16 +76,13 @@ TFontSystem& TFontSystem::Instance() {
 
 TFontSystem::TFontSystem() {
   FFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  FcConfig* config = FcConfigCreate();
-  if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
-                                     FcTrue) &&
-      FcConfigBuildFonts(config)) {
+  if (FcConfig* config = CreateFontConfiguration()) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FFontMap), config);
+    FcConfigDestroy(config); // the font map holds its own reference
   } else {
     std::fprintf(stderr,
                  "Krelto: the built-in font configuration is not usable, using the system's\n");
   }
-  FcConfigDestroy(config); // the font map holds its own reference
   FContext = pango_font_map_create_context(FFontMap);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

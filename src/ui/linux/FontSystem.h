@@ -6,6 +6,7 @@
 // Thread rules: every call must hold Lock() (any thread; painting threads are serialised).
 #include "ui/Canvas.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <list>
@@ -14,6 +15,11 @@
 #include <unordered_map>
 
 namespace krelto {
+
+// The editor's private font configuration, built from the text compiled into the library (any
+// thread); null when fontconfig refuses it. The caller owns the reference (FcConfigDestroy).
+// Whatever else sets text in the editor's fonts (the user guide) starts from it too.
+FcConfig* CreateFontConfiguration();
 
 class TFontSystem {
  public:
