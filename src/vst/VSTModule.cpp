@@ -99,8 +99,10 @@ TVSTModule::TVSTModule() {
   FEffect.processReplacing = &TVSTModuleThunks::ProcessReplacing;
   FEffect.setParameter = &TVSTModuleThunks::SetParameter;
   FEffect.getParameter = &TVSTModuleThunks::GetParameter;
+  // Reserved, not filled: the pages are touched only as far as blocks use them, so an instance
+  // that never sends much keeps little of this resident.
   FOutEvents.reserve(kInitialOutputCapacity);
-  FOutEventsBlock.resize(sizeof(VstEvents) + kInitialOutputCapacity * sizeof(VstEvent*));
+  FOutEventsBlock.reserve(sizeof(VstEvents) + kInitialOutputCapacity * sizeof(VstEvent*));
 }
 
 TVSTModule::~TVSTModule() {
