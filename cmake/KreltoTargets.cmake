@@ -1,12 +1,20 @@
-# Every layer folder compiles all of its .cpp files, so a new unit needs no build edit.
+# Every layer folder compiles all of its .cpp files, so a new unit needs no build edit. Where a
+# unit's work differs per system, its shared part stays in Foo.cpp and the system's part goes to
+# FooPosix.cpp or FooWin32.cpp beside it (tests of one system only: FooPosixTest.cpp,
+# FooWin32Test.cpp); each build compiles only its own system's files.
 function(krelto_layer_sources out dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(WIN32)
+    list(FILTER srcs EXCLUDE REGEX "Posix(Test)?\\.cpp$")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "Win32(Test)?\\.cpp$")
+  endif()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
 # One GoogleTest executable per test folder; every TEST becomes its own ctest case.
 function(krelto_test_folder name dir)
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  krelto_layer_sources(srcs ${dir})
   if(NOT srcs)
     return()
   endif()
@@ -14,8 +22,12 @@ function(krelto_test_folder name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main GTest::gmock Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   # Tests never read or write the real home folder's settings and presets.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
-    ENVIRONMENT "KRELTO_DATA_ROOT=${PROJECT_BINARY_DIR}/test-data-root")
+  if(COMMAND krelto_wine_test)
+    krelto_wine_test(${name} ${name}) # one Wine run per program (cmake/KreltoWine.cmake)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+      ENVIRONMENT "KRELTO_DATA_ROOT=${PROJECT_BINARY_DIR}/test-data-root")
+  endif()
 endfunction()
 
 # Layers the compiler checks.
@@ -31,7 +43,7 @@ endfunction()
 # krelto_layer(<target> <folder under src/> [PUBLIC|PRIVATE|INTERFACE <libraries>...])
 function(krelto_layer target folder)
   set(dir ${PROJECT_SOURCE_DIR}/src/${folder})
-  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  krelto_layer_sources(sources ${dir})
   file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
   set(root ${PROJECT_BINARY_DIR}/layers/${target})
   # Rebuilt on every configure, so a header that moved or went leaves no link behind.

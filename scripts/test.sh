@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds and runs every test: the normal build, an address+undefined-behaviour sanitizer build,
-# a thread-sanitizer build of the concurrency stress tests, and the fuzzing gate (past findings
-# and the committed corpus replayed, then fixed seeds for a fixed number of inputs), then the
-# Release build users make, with g++ and with clang. Warnings are errors in every stage here.
+# Builds and runs every test: the normal build, the Windows build under Wine, an address+undefined-
+# behaviour sanitizer build, a thread-sanitizer build of the concurrency stress tests, and the
+# fuzzing gate (past findings and the committed corpus replayed, then fixed seeds for a fixed
+# number of inputs), then the Release build users make, with g++ and with clang. Warnings are
+# errors in every stage here.
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${KRELTO_JOBS:-$(nproc)}
@@ -14,6 +15,20 @@ stage "build and test"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_WERROR=ON >/dev/null
 cmake --build "$ROOT/build" -j "$JOBS"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+
+# The Windows DLL and tools, cross-built with MinGW-w64 and run under Wine in a private prefix of
+# their own, removed afterwards; Wine runs one program at a time. krelto-render.exe must render
+# the demo to the same bytes as the Linux build above.
+stage "Windows build, tested under Wine"
+cmake -S "$ROOT" -B "$ROOT/build-win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DKRELTO_BUILD_TESTS=ON -DKRELTO_BUILD_BENCH=OFF -DKRELTO_WERROR=ON \
+  -DKRELTO_LINUX_BUILD_DIR="$ROOT/build" >/dev/null
+cmake --build "$ROOT/build-win" -j "$JOBS"
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/krelto-wine.XXXXXX")
+export WINEPREFIX
+ctest --test-dir "$ROOT/build-win" --output-on-failure -j "$JOBS" || { rm -rf "$WINEPREFIX"; exit 1; }
+rm -rf "$WINEPREFIX"
+unset WINEPREFIX
 
 # g++ leaves float-to-integer overflow out of "undefined"; a preset once reached one.
 stage "address and undefined-behaviour sanitizers"

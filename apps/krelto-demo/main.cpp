@@ -51,8 +51,10 @@ int WriteDemo(const std::string& folderName) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const tools::TUtf8Arguments args(argc, argv);
   return tools::RunTool("krelto-demo", [&] {
-    const tools::TPlainCommandLine line = tools::ParsePlainCommandLine(argc, argv, 1, 1);
+    const tools::TPlainCommandLine line =
+        tools::ParsePlainCommandLine(args.Count(), args.Values(), 1, 1);
     if (line.ShowHelp || line.ShowVersion) {
       std::fputs(line.ShowHelp ? kUsage : tools::VersionText("krelto-demo").c_str(), stdout);
       return tools::kExitOk;

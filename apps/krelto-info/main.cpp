@@ -67,12 +67,15 @@ int PrintInfo(const std::string& requested, const std::string& executablePath) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const tools::TUtf8Arguments args(argc, argv);
   return tools::RunTool("krelto-info", [&] {
-    const tools::TPlainCommandLine line = tools::ParsePlainCommandLine(argc, argv, 0, 1);
+    const tools::TPlainCommandLine line =
+        tools::ParsePlainCommandLine(args.Count(), args.Values(), 0, 1);
     if (line.ShowHelp || line.ShowVersion) {
       std::fputs(line.ShowHelp ? kUsage : tools::VersionText("krelto-info").c_str(), stdout);
       return tools::kExitOk;
     }
-    return PrintInfo(line.Arguments.empty() ? "" : line.Arguments.front(), argc > 0 ? argv[0] : "");
+    return PrintInfo(line.Arguments.empty() ? "" : line.Arguments.front(),
+                     args.Count() > 0 ? args.Values()[0] : "");
   });
 }

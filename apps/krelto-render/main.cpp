@@ -1,5 +1,6 @@
 // krelto-render: plays a Standard MIDI File through the Krelto plugin library, as a host plays a
 // MIDI track, writes what the plugin sends back as a MIDI file and prints what it played.
+#include "Units/QvlEnvironment.h"
 #include "host/HostedPlugin.h"
 #include "host/PluginLibrary.h"
 #include "midifile/MidiFile.h"
@@ -101,7 +102,7 @@ smf::TMidiFile LoadInput(const std::string& path) {
 int Run(const TCommandLine& options) {
   // Before the plugin exists: it reads the seed when it starts.
   if (options.Seed)
-    setenv(kSeedVariable, std::to_string(*options.Seed).c_str(), 1);
+    SetEnvironmentText(kSeedVariable, std::to_string(*options.Seed));
   const smf::TMidiFile input = LoadInput(options.InputPath);
   // Checked before playing as well as when writing, so a wrong path costs no rendering time.
   if (std::string problem = tools::WritableTargetProblem(options.OutputPath); !problem.empty())
@@ -155,8 +156,9 @@ int Run(const TCommandLine& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+  const tools::TUtf8Arguments args(argc, argv);
   return tools::RunTool("krelto-render", [&] {
-    const TCommandLine options = ParseCommandLine(argc, argv);
+    const TCommandLine options = ParseCommandLine(args.Count(), args.Values());
     if (options.ShowHelp) {
       std::fputs(UsageText().c_str(), stdout);
       return kExitOk;

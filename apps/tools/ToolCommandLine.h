@@ -38,6 +38,20 @@ class TUsageError : public TToolError {
   explicit TUsageError(const std::string& message) : TToolError(kExitUsage, message) {}
 };
 
+// The program's arguments in UTF-8, as every tool keeps file names: on POSIX systems argv as it
+// is; on Windows read again from the wide command line (ToolArgumentsWin32.cpp), since the narrow
+// argv holds the ANSI code page, which cannot hold every file name.
+class TUtf8Arguments {
+ public:
+  TUtf8Arguments(int argc, char** argv);
+  int Count() const noexcept { return static_cast<int>(FText.size()); }
+  const char* const* Values() const noexcept { return FValues.data(); }
+
+ private:
+  std::vector<std::string> FText;
+  std::vector<const char*> FValues; // into FText, then a null pointer, as argv ends
+};
+
 // The command line of a tool that takes no options of its own.
 struct TPlainCommandLine {
   std::vector<std::string> Arguments;

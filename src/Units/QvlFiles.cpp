@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 #include <fstream>
@@ -12,14 +13,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace krelto {
 
@@ -53,17 +46,6 @@ bool LessNoCase(const std::string& A, const std::string& B) {
   return a != b ? a < b : A < B; // equal ignoring case: keep a fixed order
 }
 
-const std::locale& UserLocale() {
-  static const std::locale locale = [] {
-    try {
-      return std::locale("");
-    } catch (...) {
-      return std::locale::classic();
-    }
-  }();
-  return locale;
-}
-
 } // namespace
 
 fs::path Utf8ToPath(std::string_view Utf8Path) {
@@ -80,6 +62,12 @@ std::string IncludeTrailingPathDelimiter(std::string_view Path) {
   if (result.empty() || (result.back() != '/' && result.back() != PathDelim))
     result += PathDelim;
   return result;
+}
+
+std::string ExcludeTrailingPathDelimiter(std::string_view Path) {
+  while (!Path.empty() && (Path.back() == '/' || Path.back() == PathDelim))
+    Path.remove_suffix(1);
+  return std::string(Path);
 }
 
 std::string CleanFileName(std::string_view Name) {
@@ -99,6 +87,24 @@ std::string FileNameWithoutExt(std::string_view Path) {
   return std::string(name);
 }
 
+std::string DriveRoot(std::string_view Path) {
+  if (Path.size() >= 2 && Path[1] == ':' && std::isalpha(static_cast<unsigned char>(Path[0])))
+    return std::string(Path.substr(0, 2)) + '\\';
+  if (Path.starts_with("\\\\")) {
+    // \\server\share\: the server's name, then the share's.
+    const size_t server = Path.find_first_of("/\\", 2);
+    if (server == std::string_view::npos || server == 2)
+      return {};
+    const size_t share = Path.find_first_of("/\\", server + 1);
+    if (share == server + 1)
+      return {};
+    return std::string(Path.substr(0, share)) + '\\';
+  }
+  if (Path.starts_with('/'))
+    return "/";
+  return {};
+}
+
 bool IsExistingFile(std::string_view Path) {
   if (!Path.empty() && Path.front() == '"')
     Path.remove_prefix(1);
@@ -106,6 +112,10 @@ bool IsExistingFile(std::string_view Path) {
     Path.remove_suffix(1);
   const std::string path = TrimText(Path);
   if (path.empty())
+    return false;
+  // A drive letter's drive is asked first: a removable drive without a disk would make the
+  // system ask the user to insert one.
+  if (path.size() >= 3 && path[1] == ':' && path[2] == '\\' && !IsDriveReady(path.substr(0, 3)))
     return false;
   std::error_code ec;
   const fs::file_status status = fs::status(Utf8ToPath(path), ec);
@@ -200,161 +210,21 @@ std::string FormatShortDate(TFileTime Time, const std::locale& Locale) {
 
 std::string GetFileDateText(std::string_view FileName) {
   const std::optional<TFileTime> date = GetFileDate(FileName);
-  return date ? FormatShortDate(*date, UserLocale()) : std::string();
+  return date ? ShortDateText(*date) : std::string();
 }
 
 namespace {
 
-TFileContent Refused(TFileReadStatus Status, std::error_code Error = {}) {
-  TFileContent result;
-  result.Status = Status;
-  result.Error = Error;
-  return result;
-}
-
-#ifndef _WIN32
-std::error_code SystemError(int Error) {
-  return std::error_code(Error, std::generic_category());
-}
-
-TFileContent FailedLookup(int Error) {
-  return Refused(Error == ENOENT || Error == ENOTDIR ? TFileReadStatus::Missing
-                                                     : TFileReadStatus::Failed,
-                 SystemError(Error));
-}
-
-// Closes on every path out of the reader.
-class TDescriptor {
- public:
-  explicit TDescriptor(int Fd) noexcept : FFd(Fd) {}
-  ~TDescriptor() {
-    if (FFd >= 0)
-      close(FFd);
-  }
-  TDescriptor(const TDescriptor&) = delete;
-  TDescriptor& operator=(const TDescriptor&) = delete;
-  int Get() const noexcept { return FFd; }
-
- private:
-  int FFd;
-};
-
-constexpr size_t kReadStep = 16 * 1024;
-#endif
-
 // What a file-system failure says, for messages that the user reads.
-std::string ErrorText(int error) {
-  return std::error_code(error, std::generic_category()).message();
+std::string ErrorText(std::error_code error) {
+  return error.message();
 }
 
 [[noreturn]] void ThrowWriteError(const std::string& fileName, const std::string& reason) {
   throw std::runtime_error("Cannot write " + fileName + " (" + reason + ")");
 }
 
-#ifdef _WIN32
-int ProcessId() {
-  return _getpid();
-}
-#else
-int ProcessId() {
-  return static_cast<int>(getpid());
-}
-
-// The rename is only as good as the data under it: flush the temporary file to disk first, so a
-// crash right after the rename cannot leave an empty file behind.
-void SyncFile(const fs::path& path, const std::string& fileName) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || fsync(fd) != 0) {
-    const int error = errno;
-    if (fd >= 0)
-      close(fd);
-    ThrowWriteError(fileName, ErrorText(error));
-  }
-  close(fd);
-}
-#endif
-
 } // namespace
-
-TFileContent ReadSmallFile(const fs::path& Path, std::uintmax_t MaxSize) {
-  try {
-#ifdef _WIN32
-    // No named pipes or devices live in the file tree here, so the standard streams are safe.
-    std::error_code ec;
-    const fs::file_status status = fs::status(Path, ec);
-    if (!fs::exists(status))
-      return Refused(TFileReadStatus::Missing, ec);
-    if (!fs::is_regular_file(status))
-      return Refused(TFileReadStatus::NotRegular);
-    const std::uintmax_t size = fs::file_size(Path, ec);
-    if (ec)
-      return Refused(TFileReadStatus::Failed, ec);
-    if (size > MaxSize)
-      return Refused(TFileReadStatus::TooLarge);
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-      return Refused(TFileReadStatus::Failed, std::make_error_code(std::errc::io_error));
-    TFileContent result;
-    result.Content.resize(static_cast<size_t>(size));
-    in.read(result.Content.data(), static_cast<std::streamsize>(size));
-    result.Content.resize(static_cast<size_t>(in.gcount()));
-    if (in.bad())
-      return Refused(TFileReadStatus::Failed, std::make_error_code(std::errc::io_error));
-    if (in.peek() != std::ifstream::traits_type::eof())
-      return Refused(TFileReadStatus::TooLarge);
-    result.Status = TFileReadStatus::Read;
-    return result;
-#else
-    // The look before the open keeps the open itself from waiting for a pipe's writer; the look
-    // at the open descriptor catches an entry swapped in between. O_NONBLOCK is what makes that
-    // second look safe to reach: without it, opening a pipe could already block.
-    struct stat before {};
-    if (stat(Path.c_str(), &before) != 0)
-      return FailedLookup(errno);
-    if (!S_ISREG(before.st_mode))
-      return Refused(TFileReadStatus::NotRegular);
-    if (static_cast<std::uintmax_t>(before.st_size) > MaxSize)
-      return Refused(TFileReadStatus::TooLarge);
-    const TDescriptor file(open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.Get() < 0)
-      return FailedLookup(errno);
-    struct stat opened {};
-    if (fstat(file.Get(), &opened) != 0)
-      return Refused(TFileReadStatus::Failed, SystemError(errno));
-    if (!S_ISREG(opened.st_mode))
-      return Refused(TFileReadStatus::NotRegular);
-    if (static_cast<std::uintmax_t>(opened.st_size) > MaxSize)
-      return Refused(TFileReadStatus::TooLarge);
-
-    TFileContent result;
-    std::string& content = result.Content;
-    content.reserve(static_cast<size_t>(opened.st_size) + 1);
-    // The size may change while we read (a writer appending): read to the end, but never more
-    // than one byte past the limit, which is enough to know the file is too large.
-    size_t filled = 0;
-    while (true) {
-      const std::uintmax_t left = MaxSize - filled;
-      const size_t step = left >= kReadStep ? kReadStep : static_cast<size_t>(left) + 1;
-      content.resize(filled + step);
-      const ssize_t got = read(file.Get(), content.data() + filled, step);
-      if (got < 0 && errno == EINTR)
-        continue;
-      if (got < 0)
-        return Refused(TFileReadStatus::Failed, SystemError(errno));
-      if (got == 0)
-        break;
-      filled += static_cast<size_t>(got);
-      if (filled > MaxSize)
-        return Refused(TFileReadStatus::TooLarge);
-    }
-    content.resize(filled);
-    result.Status = TFileReadStatus::Read;
-    return result;
-#endif
-  } catch (const std::bad_alloc&) {
-    return Refused(TFileReadStatus::Failed, std::make_error_code(std::errc::not_enough_memory));
-  }
-}
 
 void WriteFileAtomically(const std::string& fileName, const std::string& content) {
   static std::atomic<unsigned> counter{0};
@@ -362,7 +232,7 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
   fs::path temp = target;
   // Built by appending: g++ 12 at -O3 wrongly reports overlapping copies in "." + std::string.
   std::string suffix = ".";
-  suffix += std::to_string(ProcessId());
+  suffix += std::to_string(CurrentProcessId());
   suffix += '-';
   suffix += std::to_string(counter++);
   suffix += ".tmp";
@@ -373,16 +243,21 @@ void WriteFileAtomically(const std::string& fileName, const std::string& content
       errno = 0;
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       if (!out)
-        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "cannot create file");
+        ThrowWriteError(fileName, errno != 0
+                                      ? ErrorText(std::error_code(errno, std::generic_category()))
+                                      : "cannot create file");
       out.write(content.data(), static_cast<std::streamsize>(content.size()));
       out.close();
       if (!out)
-        ThrowWriteError(fileName, errno != 0 ? ErrorText(errno) : "write failed");
+        ThrowWriteError(fileName, errno != 0
+                                      ? ErrorText(std::error_code(errno, std::generic_category()))
+                                      : "write failed");
     }
-#ifndef _WIN32
-    SyncFile(temp, fileName);
-#endif
+    // The rename is only as good as the data under it: flush the temporary file to disk first,
+    // so a crash right after the rename cannot leave an empty file behind.
     std::error_code ec;
+    if (!FlushFileToDisk(temp, ec))
+      ThrowWriteError(fileName, ErrorText(ec));
     fs::rename(temp, target, ec);
     if (ec)
       ThrowWriteError(fileName, ec.message());

@@ -36,13 +36,23 @@ std::string PathToUtf8(const std::filesystem::path& Path);
 
 // Appends PathDelim unless Path already ends with "/" or PathDelim.
 std::string IncludeTrailingPathDelimiter(std::string_view Path);
+// Path without any "/" or PathDelim at its end.
+std::string ExcludeTrailingPathDelimiter(std::string_view Path);
 
 // Each of \ / : * ? " < > | becomes "_"; nothing else changes (blanks and dots included).
 std::string CleanFileName(std::string_view Name);
 // The part after the last "/", "\" or ":", without its last "." and what follows.
 std::string FileNameWithoutExt(std::string_view Path);
 
-// Path may be wrapped in double quotes and blanks. False for folders and for missing entries.
+// The root of Path's drive with a trailing separator: "C:\" for a drive letter, the server and
+// share for a network path ("\\server\share\"), "/" for an absolute POSIX path; empty when
+// Path names no drive.
+std::string DriveRoot(std::string_view Path);
+// True when the drive of Path can be read; never makes the system ask the user for a disk.
+bool IsDriveReady(std::string_view Path);
+
+// Path may be wrapped in double quotes and blanks. False for folders and for missing entries, and
+// for a path on a drive letter's drive that is not ready (without touching the drive further).
 bool IsExistingFile(std::string_view Path);
 
 // FileSpec is a folder followed by masks separated by ";" ("/x/Presets/*.quorvel4p;*.txt").
@@ -57,8 +67,11 @@ bool MatchesMask(std::string_view Name, std::string_view Mask) noexcept;
 using TFileTime = std::chrono::system_clock::time_point;
 // Last-write time of the entry at FileName; std::nullopt when there is none.
 std::optional<TFileTime> GetFileDate(std::string_view FileName);
-// The short date of the user's locale (strftime "%x"); empty when the file does not exist.
+// The short date of the user's locale; empty when the file does not exist.
 std::string GetFileDateText(std::string_view FileName);
+// Time as the user's short date: the locale's strftime "%x" on POSIX systems, the system's short
+// date format on Windows.
+std::string ShortDateText(TFileTime Time);
 // Formats Time as a local-time short date in the given locale's "%x" form.
 std::string FormatShortDate(TFileTime Time, const std::locale& Locale);
 
@@ -80,6 +93,12 @@ struct TFileContent {
   std::string Content;
   std::error_code Error; // the system's reason when Missing or Failed
   bool Ok() const noexcept { return Status == TFileReadStatus::Read; }
+  static TFileContent Refusal(TFileReadStatus status, std::error_code error = {}) {
+    TFileContent result;
+    result.Status = status;
+    result.Error = error;
+    return result;
+  }
 };
 TFileContent ReadSmallFile(const std::filesystem::path& Path, std::uintmax_t MaxSize);
 
@@ -87,6 +106,11 @@ TFileContent ReadSmallFile(const std::filesystem::path& Path, std::uintmax_t Max
 // FileName, so FileName holds either its old content or all of the new one, never a part. Throws
 // std::runtime_error ("Cannot write <FileName> (<reason>)") and leaves no temporary file behind.
 void WriteFileAtomically(const std::string& FileName, const std::string& Content);
+
+// What each system does its own way (QvlFilesPosix.cpp, QvlFilesWin32.cpp): this process's id,
+// and forcing a written file's data to the disk (false with the system's reason).
+int CurrentProcessId();
+bool FlushFileToDisk(const std::filesystem::path& Path, std::error_code& Error);
 
 // True when a file was deleted. Folders are not deleted.
 bool DeleteFile(std::string_view FileName);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <optional>
 
-
 namespace krelto {
 
 namespace fs = std::filesystem;
@@ -14,11 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-#ifdef _WIN32
-constexpr bool kNativeCrLf = true;
-#else
-constexpr bool kNativeCrLf = false;
-#endif
 
 // "[Name]" with blanks allowed around the name and after the bracket.
 std::optional<std::string> SectionOf(std::string_view line) {
@@ -60,7 +54,7 @@ bool HasLineBreak(std::string_view s) {
 } // namespace
 
 TQvlIniFile::TQvlIniFile(std::string fileName)
-    : FFileName(std::move(fileName)), FCrLf(kNativeCrLf) {
+    : FFileName(std::move(fileName)), FCrLf(kIniNewFileLineBreak == "\r\n") {
   const TFileContent file = ReadSmallFile(Utf8ToPath(FFileName), kMaxIniFileSize);
   if (!file.Ok())
     return;

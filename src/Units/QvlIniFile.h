@@ -12,6 +12,13 @@ namespace krelto {
 
 // Settings files hold a few short lines; a larger file is not one we wrote, and reads as empty.
 inline constexpr std::uintmax_t kMaxIniFileSize = 1024 * 1024;
+// The line break of a file that TQvlIniFile creates: the system's own. A rewrite keeps the line
+// breaks the file has.
+#ifdef _WIN32
+inline constexpr std::string_view kIniNewFileLineBreak = "\r\n";
+#else
+inline constexpr std::string_view kIniNewFileLineBreak = "\n";
+#endif
 
 // The whole file is read when the object is made and kept as lines, so a rewrite keeps every
 // section, key, comment and blank line it does not change, in their order. Nothing is written

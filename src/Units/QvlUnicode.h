@@ -51,4 +51,9 @@ std::string AnsiToUtf8(std::string_view Bytes);
 // UTF-8 to Windows-1252; each code point the code page cannot hold becomes one '?'.
 std::string Utf8ToAnsi(std::string_view S);
 
+// The system's 8-bit code page, which the 8-bit texts of preset files are in: on Windows the ANSI
+// code page (QvlUnicodeWin32.cpp); elsewhere Windows-1252, the code page of the Western Windows
+// systems such presets come from (QvlUnicodePosix.cpp).
+std::string SystemCodePageToUtf8(std::string_view Bytes);
+
 } // namespace krelto

@@ -1,10 +1,29 @@
 #include "editor/EditorFactory.h"
 
 #include "ui/MessageBox.h"
-#include "ui/linux/X11Window.h"
 #include "vst/VSTEditor.h"
 
+#ifdef _WIN32
+#include "ui/win32/Win32Window.h"
+#else
+#include "ui/linux/X11Window.h"
+#endif
+
 namespace krelto {
+
+// The window that shows a form inside the host's window on this system, and the host's window
+// as effEditOpen passes it: an HWND on Windows, an X window id in the pointer on Linux.
+#ifdef _WIN32
+using TPlatformWindow = TWin32Window;
+inline void* PlatformParent(void* parent) {
+  return parent;
+}
+#else
+using TPlatformWindow = TX11Window;
+inline unsigned long PlatformParent(void* parent) {
+  return reinterpret_cast<unsigned long>(parent);
+}
+#endif
 
 namespace {
 
@@ -13,14 +32,14 @@ namespace {
 // the two meet here.
 class TEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
  public:
-  TEditorWindow(unsigned long parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TEditorLinkForwarder(editor), FWindow(parent, std::move(form)) {}
+  TEditorWindow(void* parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
+      : TEditorLinkForwarder(editor), FWindow(PlatformParent(parent), std::move(form)) {}
   int Width() const override { return FWindow.Width(); }
   int Height() const override { return FWindow.Height(); }
   void Idle() override { FWindow.Idle(); }
 
  private:
-  TX11Window FWindow;
+  TPlatformWindow FWindow;
 };
 
 } // namespace
@@ -41,8 +60,7 @@ TEditorFormClass KreltoEditorFormClass() {
   return [](TVSTPluginBase& module, void* parent) -> std::unique_ptr<IVSTEditorWindow> {
     auto form = CreateEditorForm(module);
     TfrmEditor& editor = *form;
-    auto window = std::make_unique<TEditorWindow>(reinterpret_cast<unsigned long>(parent),
-                                                  std::move(form), editor);
+    auto window = std::make_unique<TEditorWindow>(parent, std::move(form), editor);
     ShowEditorForm(module, editor);
     return window;
   };

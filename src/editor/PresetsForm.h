@@ -5,6 +5,9 @@
 // sizes and places it, shows it (FormShow) and loads the chosen file (Chosen) when it closes
 // with OK; the browser itself only chooses and deletes files. The keyboard works as in every
 // dialog: arrows move in the list, Tab goes on to the buttons, Enter is OK, Escape is Cancel.
+// Its keys never make the system's warning beep: the editor's window takes every key (on Windows
+// it tells the host's dialog manager so), so the browser leaves the system-wide beep setting,
+// which other programs share, alone.
 //
 // Thread rules: editor thread only.
 #include "controls/QvlPopupMenu.h"

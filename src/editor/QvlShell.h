@@ -4,7 +4,8 @@
 // beside it, its date is the build date shown in the About box).
 //
 // The opener is started with an argument vector, never through a shell, so a file name can never
-// become a command. It runs detached: the editor never waits for it.
+// become a command. It runs detached: the editor never waits for it. On Windows the shell's
+// "open" verb opens documents, and "explorer.exe" folders (QvlShellWin32.cpp).
 //
 // Thread rules: editor thread only (they start processes and read the file system).
 #include <string>
@@ -14,11 +15,15 @@ namespace krelto {
 
 // Starts Arguments[0] (looked up in PATH) with the arguments as given and returns without
 // waiting for it. True when the program was started; false when it could not be found or run.
+// On Windows each argument is quoted so that the program's runtime splits the command line back
+// into exactly these arguments.
 bool LaunchDetached(const std::vector<std::string>& Arguments);
 
-// The desktop's opener ("xdg-open") with FileName as its only argument. True when it started.
+// Opens FileName with the program the desktop opens such files with ("xdg-open"; on Windows the
+// shell's "open" verb). True when the desktop accepted it.
 bool ShellOpen(const std::string& FileName);
-// Opens Path in the desktop's file manager. True when the opener started.
+// Opens Path in the desktop's file manager ("xdg-open"; on Windows "explorer.exe" with "/e," and
+// the quoted path). True when the desktop accepted it.
 bool OpenFolderInExplorer(const std::string& Path);
 
 // Full path of the library file this code was loaded from (the plugin, or a test program that
@@ -36,6 +41,6 @@ std::string GetModuleDateText();
 std::string FindUserGuide(const std::string& dataFolder, const std::string& pluginFolder,
                           const std::string& fileName);
 
-inline constexpr const char* kDesktopOpener = "xdg-open";
+inline constexpr const char* kDesktopOpener = "xdg-open"; // POSIX desktops
 
 } // namespace krelto

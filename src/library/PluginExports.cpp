@@ -1,4 +1,4 @@
-// The library's three exports. Everything else stays hidden (see Krelto.map). This is the one
+// The library's three exports. Everything else stays hidden (see Krelto.map and Krelto.def). This is the one
 // place that joins the module and its editor: the module itself only knows the editor link.
 #include "plugin/Plugin.h"
 #include "vst/WinampDSPAdapter.h"
@@ -7,7 +7,11 @@
 #include "editor/EditorFactory.h"
 #endif
 
+#ifdef _WIN32
+#define KRELTO_EXPORT extern "C" // Krelto.def is the export list
+#else
 #define KRELTO_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 using namespace krelto;
 

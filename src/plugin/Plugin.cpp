@@ -120,7 +120,8 @@ void TVSTPlugin::Note1VelocityRandom_ParameterChange(int32_t index, float value)
 
 std::string TVSTPlugin::DisplayParameter(int32_t index) {
   const TParameterKindInfo& kind = ParameterKindInfo(index);
-  // Linux hosts take UTF-8, so the minus sign U+2212 reaches them as it is.
+  // Linux hosts take UTF-8, so the minus sign U+2212 reaches them as it is; Windows hosts get
+  // the system code page (vst/VSTHostText.h).
   return IntToSignText(RoundSingle((*ParameterValues)[index].Value), kind.ShowPlus) +
          kind.UnitSuffix;
 }

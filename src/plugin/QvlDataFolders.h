@@ -25,11 +25,15 @@ inline constexpr char kInitPresetName[] = "init";
 // 3. the XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/user-dirs.dirs),
 //    read only when it is a regular file of at most 64 KiB (anything else there, a named pipe
 //    included, is passed over without waiting);
-// 4. $HOME/Documents (on Windows: the Documents known folder).
+// 4. $HOME/Documents.
 // An XDG value must be absolute after "$HOME" is expanded; one that names the home folder itself
-// means "no documents folder" to the XDG tools, and is skipped. Empty when nothing answers, which
-// makes the data folder relative to the root.
+// means "no documents folder" to the XDG tools, and is skipped. On Windows, 2 to 4 are the shell's
+// Documents known folder. Empty when nothing answers, which makes the data folder relative to the
+// root.
 std::string DocumentsFolder();
+// DocumentsFolder without KRELTO_DATA_ROOT: what the system says (QvlDataFoldersPosix.cpp,
+// QvlDataFoldersWin32.cpp).
+std::string SystemDocumentsFolder();
 // DocumentsFolder() + "/Quorvel4/" + productName + "/" (with the platform's separator).
 std::string DataFolder(std::string_view productName);
 // Both take the result of DataFolder.

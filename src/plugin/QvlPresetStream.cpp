@@ -235,9 +235,9 @@ double TPresetReader::ReadFloat() {
 std::string TPresetReader::ReadText() {
   switch (ReadTag()) {
   case TValueTag::ShortText:
-    return AnsiToUtf8(AsChars(Take(ReadLE(kShortTextLengthSize))));
+    return SystemCodePageToUtf8(AsChars(Take(ReadLE(kShortTextLengthSize))));
   case TValueTag::LongText:
-    return AnsiToUtf8(AsChars(Take(ReadCount(1))));
+    return SystemCodePageToUtf8(AsChars(Take(ReadCount(1))));
   case TValueTag::Utf16Text: {
     const auto bytes = Take(kUtf16UnitSize * ReadCount(kUtf16UnitSize));
     std::u16string units(bytes.size() / kUtf16UnitSize, u'\0');

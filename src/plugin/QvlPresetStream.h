@@ -84,8 +84,8 @@ class TPresetReader {
   int32_t ReadInteger();
   // May return an infinity or NaN when the stream holds one.
   double ReadFloat();
-  // Always valid UTF-8: 8-bit texts are taken as Windows-1252, and malformed UTF-8 or unpaired
-  // UTF-16 surrogates become U+FFFD.
+  // Always valid UTF-8: 8-bit texts are taken in the system's code page (SystemCodePageToUtf8),
+  // and malformed UTF-8 or unpaired UTF-16 surrogates become U+FFFD.
   std::string ReadText();
   bool ReadBoolean();
 

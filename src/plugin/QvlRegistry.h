@@ -10,6 +10,7 @@
 #include "model/QvlMidi.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,11 +37,20 @@ TSettings LoadSettingsFile(const std::string& fileName);
 // else the file holds. Throws std::runtime_error naming the folder or file that failed.
 void SaveSettingsFile(const std::string& fileName, const TSettings& settings);
 
-// Windows only, not built yet: before reading the settings file, LoadSettings must look for
-// HKEY_CURRENT_USER\Software\Quorvel4\<product>. When it exists, its "Config" subkey (if any)
-// supplies Style (default 0) and LowestOctave (default -2), which SaveSettingsFile writes
-// unclamped; without "Config" both settings stay 0 for that start. The product's key is then
-// deleted (the Quorvel4 key stays) and the settings file is not read in that start. Other
-// platforms never had a registry, so they have nothing to move.
+// The settings an older Windows build kept in the registry: below the current user's
+// "Software\Quorvel4\<product>", the values "Style" and "LowestOctave" of its subkey "Config".
+inline constexpr std::string_view kLegacyMakerKey = "Software\\Quorvel4";
+inline constexpr std::string_view kLegacyConfigSection = "Config";
+
+struct TLegacySettings {
+  bool HasConfig = false; // without "Config" nothing was read, and both settings are 0
+  TSettings Settings{0, 0};
+};
+// When the product's key exists: its values as they stand (unclamped; a missing value reads as
+// the default, Style 0 and LowestOctave -2). std::nullopt when there is no such key, and always
+// on systems without a registry (QvlRegistryPosix.cpp), which have nothing to move.
+std::optional<TLegacySettings> ReadLegacySettings(std::string_view productName);
+// Deletes the product's key with everything below it; the maker's key stays.
+void DeleteLegacySettings(std::string_view productName);
 
 } // namespace krelto

@@ -1,5 +1,6 @@
 #include "plugin/VSTPluginBaseDM.h"
 
+#include "Units/QvlCommon.h"
 #include "Units/QvlMidiStatus.h"
 #include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
@@ -61,18 +62,32 @@ void TVSTPluginBase::ReportFailure(IEditorLink*, const std::string& action,
 }
 
 void TVSTPluginBase::LoadSettings() {
-  // Linux keeps no registry: there is no older location to move settings from.
-  const TSettings settings = LoadSettingsFile(SettingsFileName);
-  Style = settings.Style;
-  LowestOctave = settings.LowestOctave;
+  if (const std::optional<TLegacySettings> legacy = ReadLegacySettings(ProductName)) {
+    // An older build's registry values move into the settings file once; the file is not read in
+    // that start. The registry key goes only once the file holds the values (or there were none),
+    // so a settings file that cannot be written costs the user nothing: the next start tries
+    // again.
+    Style = legacy->Settings.Style;
+    LowestOctave = legacy->Settings.LowestOctave;
+    if (!legacy->HasConfig || SaveSettings())
+      DeleteLegacySettings(ProductName);
+    Style = ClampInt(Style, 0, kStyleCount - 1);
+    LowestOctave = ClampInt(LowestOctave, kMinLowestOctave, kMaxLowestOctave);
+  } else {
+    const TSettings settings = LoadSettingsFile(SettingsFileName);
+    Style = settings.Style;
+    LowestOctave = settings.LowestOctave;
+  }
   SetMidiLowestOctave(static_cast<int8_t>(LowestOctave));
 }
 
-void TVSTPluginBase::SaveSettings() {
+bool TVSTPluginBase::SaveSettings() {
   try {
     SaveSettingsFile(SettingsFileName, TSettings{Style, LowestOctave});
+    return true;
   } catch (const std::exception& e) {
     Messages->ReportFailure("Error saving settings.", "Save Settings", e);
+    return false;
   }
 }
 

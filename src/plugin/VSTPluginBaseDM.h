@@ -171,7 +171,8 @@ class TVSTPluginBase : public TVSTModule {
   void OnEditorClosing() override;
 
   void LoadSettings();
-  void SaveSettings();
+  // True when the file was written; a failure has been reported to the user.
+  bool SaveSettings();
   void OnStoreChunk(int32_t programIndex, std::vector<uint8_t>& data) override;
   bool OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data) override;
   // Tells the user that `action` failed (e.g. "Error loading preset.") and why.

@@ -2,6 +2,7 @@
 
 #include "Units/QvlMidiStatus.h"
 #include "vst/VSTBankChunk.h"
+#include "vst/VSTHostText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,13 @@ using namespace vst;
 
 namespace {
 
-// Copies text into a host buffer of the given capacity, cutting on a UTF-8 boundary.
+// Copies text into a host buffer of the given capacity, in the host's encoding.
 void CopyToHost(void* ptr, const std::string& text, size_t capacity) {
   if (!ptr || capacity == 0)
     return;
-  size_t n = std::min(text.size(), capacity - 1);
-  while (n > 0 && n < text.size() && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80)
-    --n; // never leave half a character behind
-  std::memcpy(ptr, text.data(), n);
-  static_cast<char*>(ptr)[n] = '\0';
+  const std::string hostText = ToHostText(text, capacity - 1);
+  std::memcpy(ptr, hostText.data(), hostText.size());
+  static_cast<char*>(ptr)[hostText.size()] = '\0';
 }
 
 } // namespace
@@ -402,8 +401,8 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
   case effSetProgramName:
     if (ptr && FCurrentProgram < static_cast<int32_t>(Programs.size()))
       Programs[static_cast<size_t>(FCurrentProgram)].DisplayName =
-          std::string(static_cast<const char*>(ptr),
-                      strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen));
+          FromHostText(std::string_view(static_cast<const char*>(ptr),
+                                        strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen)));
     return 0;
   case effGetProgramName:
     if (FCurrentProgram < static_cast<int32_t>(Programs.size()))

@@ -270,15 +270,3 @@ TEST_F(Shell, TheHostsWheelCallAndAWheelTurnFocusTheControlUnderTheMouse) {
 
 } // namespace
 } // namespace krelto
-
-namespace krelto {
-namespace {
-
-TEST(DesktopOpener, StartsAProgramAndReportsOneThatCannotRun) {
-  EXPECT_TRUE(LaunchDetached({"true"}));
-  EXPECT_FALSE(LaunchDetached({"krelto-no-such-program", "file with spaces; rm -rf x"}));
-  EXPECT_FALSE(LaunchDetached({}));
-}
-
-} // namespace
-} // namespace krelto

@@ -1,41 +1,16 @@
 // The module's two user settings: read once at creation, saved at once when changed.
 #include "Units/QvlSkins.h"
 #include "model/QvlMidi.h"
-#include "support/PluginFixture.h"
+#include "support/SettingsFixture.h"
 
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 using namespace krelto;
 using namespace krelto::test;
 
 namespace {
 
-struct ModuleSettings : ::testing::Test {
-  void SetUp() override {
-    UseTestDataRoot();
-    FPrevious = std::getenv("KRELTO_DATA_ROOT");
-    // One folder per process: test cases may run in parallel.
-    FRoot = std::filesystem::temp_directory_path() /
-            ("krelto-settings-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(FRoot);
-    ::setenv("KRELTO_DATA_ROOT", FRoot.c_str(), 1);
-  }
-  void TearDown() override {
-    ::setenv("KRELTO_DATA_ROOT", FPrevious.c_str(), 1);
-    std::filesystem::remove_all(FRoot);
-    SetMidiLowestOctave(0);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path FRoot;
-  std::string FPrevious;
-};
+using ModuleSettings = TModuleSettingsTest;
 
 TEST_F(ModuleSettings, OutOfRangeValuesAreClampedWithoutRewriting) {
   TPluginFixture probe;

@@ -1,5 +1,6 @@
 // The thirty automation parameters: host values, setup fields, display texts, notices.
 #include "support/PluginFixture.h"
+#include "vst/VSTHostText.h"
 
 #include <stdexcept>
 
@@ -33,7 +34,9 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
     TPluginFixture f;
     f.Host.SetParameter(c.Index, c.HostValue);
     EXPECT_EQ(f.Module->NoteSetup()[c.Position].*c.Field, c.SetupValue) << c.Index;
-    EXPECT_EQ(f.Host.ParameterDisplay(c.Index), c.Display) << c.Index;
+    // As the host reads it: UTF-8 on Linux, the system code page on Windows.
+    EXPECT_EQ(f.Host.ParameterDisplay(c.Index), vst::ToHostText(c.Display, c.Display.size()))
+        << c.Index;
   }
 }
 

@@ -2,10 +2,10 @@
 #include "plugin/QvlChunk.h"
 #include "plugin/QvlPresetStream.h"
 #include "support/PluginFixture.h"
+#include "support/TempFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 using namespace krelto;
 using namespace krelto::test;
@@ -450,12 +450,11 @@ TEST(Presets, TextTagsFollowTheCharacters) {
 }
 
 TEST(Presets, InitPresetLoadsAtCreation) {
-  const auto root =
-      std::filesystem::temp_directory_path() / ("krelto-init-test-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(root);
+  const std::string root = MakeTempFolder("krelto-init-test");
+  ASSERT_FALSE(root.empty());
   UseTestDataRoot();
-  const std::string previousRoot = std::getenv("KRELTO_DATA_ROOT");
-  ::setenv("KRELTO_DATA_ROOT", root.c_str(), 1);
+  const std::string previousRoot = EnvironmentText("KRELTO_DATA_ROOT").value_or("");
+  SetEnvironmentText("KRELTO_DATA_ROOT", root);
   TPluginFixture maker;
   ASSERT_FALSE(maker.Module->PresetsFolder.empty());
   maker.SetChord(1, 4, {{4, 0}, {9, 1}});
@@ -491,8 +490,8 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   EXPECT_EQ(broken.Module->EditSetup().Setup().Triggers[0].RootNote, 0);
   broken.Host.Block(64, {testhost::NoteOn(0, 60, 100)});
   EXPECT_EQ(broken.Host.TakeOutput().size(), 1u) << "the defaults play";
-  ::setenv("KRELTO_DATA_ROOT", previousRoot.c_str(), 1);
-  std::filesystem::remove_all(root);
+  SetEnvironmentText("KRELTO_DATA_ROOT", previousRoot);
+  std::filesystem::remove_all(Utf8ToPath(root));
 }
 
 } // namespace

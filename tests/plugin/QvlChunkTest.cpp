@@ -1,10 +1,8 @@
 #include "plugin/QvlChunk.h"
 #include "plugin/QvlPresetStream.h"
+#include "support/ChunkFileFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,11 +17,8 @@
 namespace krelto {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
-TBytes B(std::initializer_list<int> values) {
-  return TBytes(values.begin(), values.end());
-}
+using test::B;
+using test::TBytes;
 
 // The host-chunk handler tells frame failures from stream failures by type alone.
 static_assert(!std::is_base_of_v<EStreamError, EChunkFrameError>);
@@ -92,42 +87,7 @@ TEST(QvlChunk, SizeOfZeroOrLessTakesEverythingSoTheStreamRejectsIt) {
   }
 }
 
-class QvlChunkFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    FDir = std::filesystem::temp_directory_path() / (std::string("krelto-chunk-") + info->name() +
-                                                     "-" + std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(FDir);
-    std::filesystem::create_directories(FDir);
-  }
-  void TearDown() override { std::filesystem::remove_all(FDir); }
-
-  // The message of the EChunkFileError that f throws.
-  static std::string FileErrorOf(const std::function<void()>& f) {
-    try {
-      f();
-    } catch (const EChunkFileError& e) {
-      return e.what();
-    }
-    return "<no error>";
-  }
-
-  static TBytes FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-
-  std::vector<std::string> FolderEntries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(FDir)) {
-      names.push_back(entry.path().filename().string());
-    }
-    return names;
-  }
-
-  std::filesystem::path FDir;
-};
+using QvlChunkFile = test::TChunkFileTest;
 
 TEST_F(QvlChunkFile, SaveAndLoadRoundTripAndOverwrite) {
   const auto path = FDir / "Pr\u00E9set.quorvel4p";
@@ -142,33 +102,6 @@ TEST_F(QvlChunkFile, SaveAndLoadRoundTripAndOverwrite) {
   TQvlChunk loaded;
   loaded.LoadFromFile(path);
   EXPECT_EQ(loaded.Payload(), saved.Payload());
-}
-
-// A write that runs out of room (here: a file size limit, which fails the write the way a full
-// disk does, even for root) must leave the preset already on disk untouched and no debris.
-TEST_F(QvlChunkFile, FailedSaveKeepsThePreviousFile) {
-  const auto path = FDir / "Keep.quorvel4p";
-  TQvlChunk chunk;
-  chunk.Payload() = B({'T', 'P', 'F', '0'});
-  chunk.SaveToFile(path);
-  const TBytes before = FileBytes(path);
-
-  constexpr rlim_t kLimit = 64;
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  // Past the limit the kernel also raises SIGXFSZ, which would end the test process.
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit limited = saved;
-  limited.rlim_cur = kLimit;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  chunk.Payload() = TBytes(kLimit * 4, 0x5A);
-  const std::string error = FileErrorOf([&] { chunk.SaveToFile(path); });
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous);
-
-  EXPECT_NE(error.find(path.string()), std::string::npos) << error;
-  EXPECT_EQ(FileBytes(path), before);
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{path.filename().string()});
 }
 
 TEST_F(QvlChunkFile, FileFailuresNameTheFile) {

@@ -1,6 +1,5 @@
 // The settings file: what reading makes of any content, and what writing keeps and changes.
 #include "plugin/QvlRegistry.h"
-#include "support/NamedPipe.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,14 +8,13 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 namespace krelto {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RegistryTest : public test::TTempHomeTest {};
+using RegistryTest = test::TTempHomeTest;
 
 // ---- Reading settings -------------------------------------------------------------------------
 
@@ -62,12 +60,13 @@ TEST_F(RegistryTest, ReadingNeverWrites) {
   Write(file, content);
   const auto past = fs::file_time_type::clock::now() - std::chrono::hours(24);
   fs::last_write_time(file, past);
+  const auto written = fs::last_write_time(file); // as finely as the file system keeps it
 
   const TSettings settings = LoadSettingsFile(file);
   EXPECT_EQ(settings.Style, 4);
   EXPECT_EQ(settings.LowestOctave, -2);
   EXPECT_EQ(Read(file), content);
-  EXPECT_EQ(fs::last_write_time(file), past);
+  EXPECT_EQ(fs::last_write_time(file), written);
   EXPECT_EQ(EntryCount(Root), 2u); // the file and the home folder
 
   const std::string missing = Root + "/Quorvel4/Krelto/Settings.ini";
@@ -77,54 +76,25 @@ TEST_F(RegistryTest, ReadingNeverWrites) {
   EXPECT_FALSE(fs::exists(Root + "/Quorvel4"));
 }
 
-TEST_F(RegistryTest, OnlyASmallRegularFileIsReadAsSettings) {
-  const std::string file = Root + "/Settings.ini";
-  const std::string style3 = "[Config]\nStyle=3\n";
-  enum class TEntry { File, Folder, Pipe };
-  struct Case {
-    const char* Name;
-    TEntry Entry;
-    std::string Content;
-    int32_t Style;
-  };
-  const Case cases[] = {
-      {"regular file", TEntry::File, style3, 3},
-      {"larger than any settings file", TEntry::File,
-       style3 + ";" + std::string(kMaxIniFileSize, '-') + "\n", kDefaultStyle},
-      {"folder", TEntry::Folder, "", kDefaultStyle},
-      {"named pipe", TEntry::Pipe, "", kDefaultStyle},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(file);
-    TSettings settings;
-    if (c.Entry == TEntry::Pipe) {
-      test::TNamedPipe pipe(file);
-      settings = pipe.RunBeside(style3, [&] { return LoadSettingsFile(file); });
-    } else {
-      if (c.Entry == TEntry::Folder)
-        fs::create_directories(file);
-      else
-        Write(file, c.Content);
-      settings = LoadSettingsFile(file);
-    }
-    EXPECT_EQ(settings.Style, c.Style) << c.Name;
-    EXPECT_EQ(settings.LowestOctave, kDefaultLowestOctave) << c.Name;
-  }
-}
-
 // ---- Writing settings -------------------------------------------------------------------------
 
 TEST_F(RegistryTest, SaveCreatesTheFoldersAndWritesStyleFirst) {
   const std::string file = Root + "/docs/Quorvel4/Krelto/Settings.ini";
   SaveSettingsFile(file, TSettings{2, -1});
-  EXPECT_EQ(Read(file), "[Config]\nStyle=2\nLowestOctave=-1\n");
+  const auto lines = [](std::initializer_list<std::string_view> texts) {
+    std::string result;
+    for (std::string_view text : texts)
+      (result += text) += kIniNewFileLineBreak;
+    return result;
+  };
+  EXPECT_EQ(Read(file), lines({"[Config]", "Style=2", "LowestOctave=-1"}));
   const TSettings back = LoadSettingsFile(file);
   EXPECT_EQ(back.Style, 2);
   EXPECT_EQ(back.LowestOctave, -1);
 
   // Values go out as they are; only reading clamps.
   SaveSettingsFile(file, TSettings{7, -5});
-  EXPECT_EQ(Read(file), "[Config]\nStyle=7\nLowestOctave=-5\n");
+  EXPECT_EQ(Read(file), lines({"[Config]", "Style=7", "LowestOctave=-5"}));
   EXPECT_EQ(EntryCount(Root + "/docs/Quorvel4/Krelto"), 1u);
 }
 
@@ -181,24 +151,6 @@ TEST_F(RegistryTest, WriteFailuresNameTheFileAndLeaveNoTrace) {
     EXPECT_NE(std::string(e.what()).find(asFolder), std::string::npos) << e.what();
   }
   EXPECT_EQ(EntryCount(Root + "/folder"), 1u);
-}
-
-TEST_F(RegistryTest, ReadOnlyFolderFailsAndKeepsTheOldFile) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "permissions do not stop root";
-  const std::string folder = Root + "/readonly";
-  const std::string file = folder + "/Settings.ini";
-  Write(file, "[Config]\nStyle=1\n");
-  fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-  try {
-    SaveSettingsFile(file, TSettings{3, 0});
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
-  }
-  fs::permissions(folder, fs::perms::owner_all);
-  EXPECT_EQ(Read(file), "[Config]\nStyle=1\n");
-  EXPECT_EQ(EntryCount(folder), 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // An in-process plugin whose editor is the real chord editor form without a window: the module
 // opens, idles and closes it through its dispatcher like a host would, and the test drives the
 // form with synthetic input on a clock it moves by hand. Every fixture gets its own data folder.
+#include "Units/QvlEnvironment.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
@@ -10,6 +11,7 @@
 #include "plugin/Plugin.h"
 #include "plugin/QvlDataFolders.h"
 #include "plugin/QvlRegistry.h"
+#include "support/TempFolder.h"
 #include "support/UiTestUtil.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"
@@ -23,7 +25,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace krelto::test {
 
@@ -31,21 +32,12 @@ namespace krelto::test {
 class TTempDataRoot {
  public:
   TTempDataRoot() {
-    static std::atomic<int> counter{0};
-    Root = std::filesystem::temp_directory_path() /
-           ("krelto-editor-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(Root);
-    std::filesystem::create_directories(Root);
-    const char* old = std::getenv(kDataRootVariable);
-    FOld = old ? old : "";
-    FHadOld = old != nullptr;
-    ::setenv(kDataRootVariable, Root.c_str(), 1);
+    Root = Utf8ToPath(MakeTempFolder("krelto-editor-test"));
+    FOld = EnvironmentText(kDataRootVariable).value_or("");
+    SetEnvironmentText(kDataRootVariable, PathToUtf8(Root));
   }
   ~TTempDataRoot() {
-    if (FHadOld)
-      ::setenv(kDataRootVariable, FOld.c_str(), 1);
-    else
-      ::unsetenv(kDataRootVariable);
+    SetEnvironmentText(kDataRootVariable, FOld);
     std::error_code ignored;
     std::filesystem::remove_all(Root, ignored);
   }
@@ -53,7 +45,6 @@ class TTempDataRoot {
 
  private:
   std::string FOld;
-  bool FHadOld = false;
 };
 
 // The editor window for tests: no X, the form idles when the host idles the editor.

@@ -1,6 +1,8 @@
 #pragma once
 // An in-process plugin driven through its VST entry point by our test host, with direct access
 // to the module so a test can shape the setup the way the editor would.
+#include "Units/QvlEnvironment.h"
+#include "Units/QvlFiles.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
 
@@ -16,9 +18,9 @@ using testhost::TOutputEvent;
 // Modules read settings and an init preset from the data folder: tests keep them away from the
 // real home folder unless a test points KRELTO_DATA_ROOT elsewhere itself.
 inline void UseTestDataRoot() {
-  if (!std::getenv("KRELTO_DATA_ROOT")) {
+  if (!EnvironmentText("KRELTO_DATA_ROOT")) {
     const auto root = std::filesystem::temp_directory_path() / "krelto-test-data";
-    ::setenv("KRELTO_DATA_ROOT", root.c_str(), 1);
+    SetEnvironmentText("KRELTO_DATA_ROOT", PathToUtf8(root));
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A fresh temporary folder with HOME pointed into it and the variables that choose the data
 // folder cleared, so that tests of files and folders never read or write the user's own.
+#include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace krelto::test {
 
@@ -27,21 +28,17 @@ class TTempHomeTest : public ::testing::Test {
     for (size_t i = 0; i < kFolderVariables.size(); ++i) {
       const char* value = std::getenv(kFolderVariables[i]);
       FSaved[i] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(kFolderVariables[i]);
+      SetEnvironmentText(kFolderVariables[i], "");
     }
-    std::string pattern = PathToUtf8(fs::temp_directory_path() / "krelto-home-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    Root = pattern;
+    Root = MakeTempFolder("krelto-home");
+    ASSERT_FALSE(Root.empty());
     Home = Root + "/home";
     fs::create_directories(Home);
-    setenv("HOME", Home.c_str(), 1);
+    SetEnvironmentText("HOME", Home);
   }
   void TearDown() override {
     for (size_t i = 0; i < kFolderVariables.size(); ++i) {
-      if (FSaved[i])
-        setenv(kFolderVariables[i], FSaved[i]->c_str(), 1);
-      else
-        unsetenv(kFolderVariables[i]);
+      SetEnvironmentText(kFolderVariables[i], FSaved[i].value_or(""));
     }
     std::error_code ec;
     fs::permissions(Root, fs::perms::owner_all, fs::perm_options::add, ec);

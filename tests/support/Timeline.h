@@ -60,8 +60,8 @@ struct TPerformance {
 // Fixes the module's random seed for the fixtures created while it lives.
 class TFixedSeed {
  public:
-  explicit TFixedSeed(uint64_t seed) { ::setenv("KRELTO_SEED", std::to_string(seed).c_str(), 1); }
-  ~TFixedSeed() { ::unsetenv("KRELTO_SEED"); }
+  explicit TFixedSeed(uint64_t seed) { SetEnvironmentText("KRELTO_SEED", std::to_string(seed)); }
+  ~TFixedSeed() { SetEnvironmentText("KRELTO_SEED", ""); }
   TFixedSeed(const TFixedSeed&) = delete;
   TFixedSeed& operator=(const TFixedSeed&) = delete;
 };
