@@ -81,7 +81,16 @@ VstIntPtr THostedPlugin::HandleCallback(int32_t opcode, int32_t index, VstIntPtr
   case audioMasterAutomate: {
     std::lock_guard lock(FLock);
     FAutomation.push_back({index, opt});
+    FParameterEvents.push_back({TParameterEvent::TKind::Automate, index, opt});
     return 0;
+  }
+  case audioMasterBeginEdit:
+  case audioMasterEndEdit: {
+    std::lock_guard lock(FLock);
+    FParameterEvents.push_back({opcode == audioMasterBeginEdit ? TParameterEvent::TKind::Begin
+                                                               : TParameterEvent::TKind::End,
+                                index});
+    return 1;
   }
   default:
     return 0;
@@ -161,6 +170,11 @@ void THostedPlugin::Process(int32_t frames) {
 std::vector<TOutputEvent> THostedPlugin::TakeOutput() {
   std::lock_guard lock(FLock);
   return std::exchange(FOutput, {});
+}
+
+std::vector<TParameterEvent> THostedPlugin::TakeParameterEvents() {
+  std::lock_guard lock(FLock);
+  return std::exchange(FParameterEvents, {});
 }
 
 std::vector<TAutomation> THostedPlugin::TakeAutomation() {

@@ -31,6 +31,15 @@ struct TOutputEvent {
   double Time() const { return BlockStart + Delta; }
 };
 
+// What a host that records automation sees of a parameter, in order: the edits a plugin begins
+// and ends (audioMasterBeginEdit/EndEdit) and the automation notices between them.
+struct TParameterEvent {
+  enum class TKind { Begin, Automate, End };
+  TKind Kind;
+  int32_t Index;
+  float Value = 0; // of an automation notice
+};
+
 struct TAutomation {
   int32_t Index;
   float Value;
@@ -95,6 +104,7 @@ class THostedPlugin {
 
   std::vector<TOutputEvent> TakeOutput();
   std::vector<TAutomation> TakeAutomation();
+  std::vector<TParameterEvent> TakeParameterEvents();
   std::vector<TOutputEvent> Output() const;
 
  private:
@@ -110,6 +120,7 @@ class THostedPlugin {
   mutable std::mutex FLock;
   std::vector<TOutputEvent> FOutput;
   std::vector<TAutomation> FAutomation;
+  std::vector<TParameterEvent> FParameterEvents;
   std::vector<float> FLeft, FRight;
 };
 

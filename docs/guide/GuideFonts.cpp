@@ -1,28 +1,22 @@
 #include "GuideFonts.h"
 
+#include "ui/linux/FontSystem.h"
+
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 namespace krelto::guide {
 
 namespace {
-constexpr const char* kFontConfigFile = KRELTO_FONTS_DIR "/fonts.conf";
 constexpr double kPointsPerInch = 72;
 } // namespace
 
 TGuideFonts::TGuideFonts() {
-  FcConfig* config = FcConfigCreate();
-  const bool loaded =
-      std::filesystem::exists(kFontConfigFile) &&
-      FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(kFontConfigFile), FcTrue) &&
-      FcConfigBuildFonts(config);
-  if (!loaded) {
-    FcConfigDestroy(config);
-    throw std::runtime_error(std::string("font configuration not usable: ") + kFontConfigFile);
-  }
+  FcConfig* config = CreateFontConfiguration();
+  if (!config)
+    throw std::runtime_error("the editor's font configuration is not usable");
   FFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FFontMap), config);
   FcConfigDestroy(config); // the font map holds its own reference

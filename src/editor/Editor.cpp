@@ -3,6 +3,7 @@
 #include "controls/QvlGuiMidiKeys.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
+#include "controls/QvlNumericInput.h"
 #include "controls/QvlSpTBXSpeedButton.h"
 #include "plugin/Plugin.h"
 #include "ui/Label.h"
@@ -86,6 +87,8 @@ TfrmEditor::TfrmEditor(TVSTPluginBase& module)
   LoadScaleTemplates();
   BuildWizard();
   BuildChordSetupPage();
+  CreateOctaveColumn();
+  CreateTimingPanel();
 }
 
 TfrmEditor::~TfrmEditor() {
@@ -216,9 +219,26 @@ bool TfrmEditor::ReleaseTriggerKey(int32_t note) {
   return true;
 }
 
-void TfrmEditor::SetLearnedOctave(int32_t) {
-  // No octave input waits for a learned octave yet; the learn ends all the same.
+void TfrmEditor::SetLearnedOctave(int32_t octave) {
+  // No mouse is held on an input now: the change handler writes the setup at once.
+  if (LearnInput)
+    LearnInput->SetValue(float(octave));
   CancelLearn();
+}
+
+void TfrmEditor::UpdateControls() {
+  // An octave learn that the module ended without an answer (the transport started, another
+  // learn began) leaves no input waiting; one that has its answer ends in SetLearnedOctave.
+  const auto* plugin = dynamic_cast<const TVSTPlugin*>(&Module());
+  if (LearnInput && Module().LearnMode() != lmLearnOctave &&
+      !(plugin && plugin->LearnedOctave >= 0)) {
+    LearnInput->SetHighlight(false);
+    LearnInput = nullptr;
+  }
+  UpdateTimingParameters();
+  TUpdatingScope updating(Updating);
+  UpdateOctaveColumn();
+  UpdateTimingCheckBoxes();
 }
 
 void TfrmEditor::UpdateHighlightedKeys() {

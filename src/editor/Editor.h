@@ -12,12 +12,16 @@
 // dialog, by the window losing the focus, or by the window closing.
 //
 // Sources: Editor.cpp the window, its pages and the editor link; EditorChordKeys.cpp the two
-// keyboards, their context menus, the chord ID and the previews; the template libraries, the
-// scale wizard and the chord suggestions in the units named in their block below.
+// keyboards, their context menus, the chord ID and the previews; EditorOctaveColumn.cpp the
+// octave range and transposition inputs beside them; EditorTimingPanel.cpp the "Timing /
+// Velocity" page, whose controls are bound to the thirty parameters by name and follow them at
+// every editor idle (UpdateControls); the template libraries, the scale wizard and the chord
+// suggestions in the units named in their block below.
 //
 // Thread rules: editor thread only. The module calls the IEditorLink operations on the editor
 // thread (its idle handler replays what the audio thread reported). The setup is read and
 // changed through short edits (Module().EditSetup()), never held while a dialog is shown.
+#include "controls/QvlImages.h"
 #include "controls/QvlPopupMenu.h"
 #include "editor/EditorPreviews.h"
 #include "editor/VSTEditorMenu.h"
@@ -38,6 +42,10 @@ class TCanvas;
 class TLabel;
 class TQvlCheckBox;
 class TQvlGuiMidiKeys;
+class TQvlGuiStitchedDial;
+class TQvlHorzLine;
+class TQvlNumericInput;
+class TQvlSlider;
 struct TGuiSingleKey;
 
 class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
@@ -140,9 +148,90 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   bool ReleaseTriggerKey(int32_t note) override;
   void SetLearnedOctave(int32_t octave) override;
   void UpdateHighlightedKeys() override;
-  void UpdateControls() override {}
+  void UpdateControls() override;
   void UpdateHeading() override { TfrmVSTEditorMenu::UpdateHeading(); }
   void FocusControlUnderMouse() override { TfrmVSTEditorBase::FocusControlUnderMouse(); }
+
+  // ==================================================================== timing panel and octave
+  // column: EditorTimingPanel.cpp (the "Timing / Velocity" page) and EditorOctaveColumn.cpp (the
+  // octave range, transposition and Follow Trigger Notes inputs on the chord setup page). Arrays
+  // are indexed by note position 0-4, shown to users as rows Note 1 to Note 5.
+  using TRowArray = std::array<TQvlSlider*, kNotePositionCount>;
+  std::array<TLabel*, kNotePositionCount> lblNote{};
+  std::array<TQvlGuiPanel*, kNotePositionCount> panNote{};
+  TRowArray sliderNoteStart{};
+  TRowArray sliderNoteEnd{};
+  std::array<TQvlGuiStitchedDial*, kNotePositionCount> dialVelocityScale{};
+  std::array<TQvlGuiStitchedDial*, kNotePositionCount> dialVelocityScaleRandom{};
+  TQvlCheckBox* chkRelativeTiming = nullptr;
+  TQvlCheckBox* chkSameRandomVelocity = nullptr;
+  TQvlCheckBox* chkRandomNoteAssignment = nullptr;
+  TLabel* lblRelativeTiming = nullptr;
+  TLabel* lblSameRandomVelocity = nullptr;
+  TLabel* lblRandomNoteAssignment = nullptr;
+  // The dial strips: index 0 "Dial100" (0..200 dials), 1 "Dial100_Center" (-100..100 dials).
+  TQvlImageList GuiStitchedPNGList;
+
+  TLabel* lblOctaveRange = nullptr;
+  TQvlNumericInput* inputOctaveRangeFrom = nullptr;
+  TLabel* lblOctaveRangeDash = nullptr;
+  TQvlNumericInput* inputOctaveRangeTo = nullptr;
+  TLabel* lblTransposeOctave = nullptr;
+  TQvlNumericInput* inputTransposeOctave = nullptr;
+  TQvlHorzLine* HorzLine = nullptr;
+  TLabel* lblTransposeOctaveBelow = nullptr;
+  TQvlNumericInput* inputTransposeOctaveBelow = nullptr;
+  TLabel* lblTransposeOctaveAbove = nullptr;
+  TQvlNumericInput* inputTransposeOctaveAbove = nullptr;
+  TQvlCheckBox* chkFollowTriggerNotes = nullptr;
+  TLabel* lblFollowTriggerNotes = nullptr;
+  // A mouse button is held on one of the two octave range inputs: the range waits for the release.
+  bool OctaveInputDragging = false;
+  // The octave range input waiting for an octave learned from MIDI, or none.
+  TQvlNumericInput* LearnInput = nullptr;
+
+  // Each refreshes its controls from the parameters (UpdateControl).
+  void UpdateRowStart(int32_t position);
+  void UpdateRowEnd(int32_t position);
+  void UpdateVelocityScale(int32_t position);
+  void UpdateVelocityRandom(int32_t position);
+  // Fills a delay slider's context menu with preset times, and a "Random" submenu with the same
+  // times for its random amount.
+  void PopulateDelayMenu(TQvlSlider& Slider, TQvlPopupMenu& Menu);
+  // The text of every delay slider: "120 ms", or "120 ms <=> 200 ms" with a random amount.
+  void sliderNoteStart1GetText(TQvlSlider& Sender, float Value, float Random, std::string& Text);
+  void ApplyOctaveRangeFrom();
+  void ApplyOctaveRangeTo();
+  void AddLearnItem(TQvlPopupMenu& Menu, TQvlNumericInput& Input);
+  void LearnOctaveClick(TQvlNumericInput& input);
+
+  void CancelLearn() override;
+  void ParameterChanged(const std::string& ParameterName) override;
+  void LowestOctaveChanged() override;
+  bool BeforeControlMouseDown(const std::string& ParameterName,
+                              const std::function<void()>& ResetControl,
+                              TShiftState Shift) override;
+  void ControlChanged(const std::string& ParameterName, IQvlParameterControl& Control,
+                      float Value) override;
+  void UpdateControl(const std::string& ParameterName, IQvlParameterControl& Control) override;
+
+ private:
+  void CreateTimingPanel();
+  void CreateOctaveColumn();
+  // UpdateControls in its steps: the parameter controls; then, under Updating, the controls of
+  // setup fields (the octave column, then the timing page's three boxes).
+  void UpdateTimingParameters();
+  void UpdateOctaveColumn();
+  void UpdateTimingCheckBoxes();
+  // The check boxes of setup fields: a click writes the field (read, write) and tells the host;
+  // Ctrl+click sets resetValue instead of toggling; both show infoPrefix + "On" or "Off".
+  void WireSetupCheckBox(TQvlCheckBox& box, bool resetValue, const std::string& infoPrefix,
+                         std::function<bool()> read, std::function<void(bool)> write);
+  static TLabel& AddPageLabel(TControl& parent, const std::string& caption, int left, int top,
+                              int fontPx);
+
+ public:
+  // ==================================================================== end of timing and octave
 
   static constexpr int kClientWidth = kEditorWidth;
   static constexpr int kClientHeight = kEditorHeight;

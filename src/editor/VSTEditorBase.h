@@ -15,6 +15,20 @@ class TImage;
 class TQvlGuiPanel;
 class TVSTPluginBase;
 
+// Holds a window's Updating flag set for a scope and puts back what it was, also when setting a
+// control throws: refreshes nest (a refresh step may refresh another control).
+class TUpdatingScope {
+ public:
+  explicit TUpdatingScope(bool& flag) : FFlag(flag), FPrevious(flag) { FFlag = true; }
+  ~TUpdatingScope() { FFlag = FPrevious; }
+  TUpdatingScope(const TUpdatingScope&) = delete;
+  TUpdatingScope& operator=(const TUpdatingScope&) = delete;
+
+ private:
+  bool& FFlag;
+  bool FPrevious;
+};
+
 class TfrmVSTEditorBase : public TForm {
  public:
   TfrmVSTEditorBase(TVSTPluginBase& module, int clientWidth = kClientWidth,

@@ -59,6 +59,7 @@ TfrmVSTEditorMenu::TfrmVSTEditorMenu(TVSTPluginBase& module, int clientWidth, in
 }
 
 TfrmVSTEditorMenu::~TfrmVSTEditorMenu() {
+  EndParameterGesture(); // the host would otherwise wait for the release of a drag forever
   DiscardOverlays();
   timInfo.Stop();
   Module().SetLearnMode(lmNone);

@@ -89,6 +89,13 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   virtual void UpdateControl(const std::string& ParameterName, IQvlParameterControl& Control);
   virtual void ShowInfo(const std::string& Text);
 
+  // A host recording automation takes what a control sends between a press and its release as
+  // one edit: a press that BeforeControlMouseDown lets through begins it (audioMasterBeginEdit),
+  // the control's release ends it (audioMasterEndEdit). One gesture runs at a time; a new one,
+  // or the window closing, ends the one before.
+  void BeginParameterGesture(const std::string& ParameterName);
+  void EndParameterGesture();
+
   // --- commands
   void LoadPresetFromBrowser();
   void SavePresetAs();
@@ -117,6 +124,8 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   // The window as the module's editor link (owner of its messages), or nullptr.
   IEditorLink* Link();
   void panMainClick();
+  // The parameter's current value, by display name.
+  float ParameterValue(const std::string& ParameterName) const;
 
  private:
   void BuildHeading();
@@ -125,9 +134,10 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void timInfoTimer();
   void LoadPresetFile(const std::string& fileName);
   void WritePresetFile(const std::string& name, const std::string& path);
-  float ParameterValue(const std::string& ParameterName) const;
   // The same menu command ends a learn mode that runs and starts it otherwise, with its prompt.
   void ToggleLearnMode(TLearnMode mode, const std::string& prompt);
+
+  int32_t FGestureIndex = -1; // the parameter of the running gesture, -1 for none
 };
 
 } // namespace krelto

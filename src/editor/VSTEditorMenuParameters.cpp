@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace krelto {
@@ -24,18 +25,6 @@ constexpr int32_t kProposedCC = 1;
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
   return LowerCaseAscii(a) < LowerCaseAscii(b);
 }
-
-// Restores Updating even when setting a control throws.
-class TUpdatingScope {
- public:
-  explicit TUpdatingScope(bool& flag) : FFlag(flag) { FFlag = true; }
-  ~TUpdatingScope() { FFlag = false; }
-  TUpdatingScope(const TUpdatingScope&) = delete;
-  TUpdatingScope& operator=(const TUpdatingScope&) = delete;
-
- private:
-  bool& FFlag;
-};
 
 } // namespace
 
@@ -80,17 +69,34 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
   }
   const bool left = Shift.Has(TShiftKey::Left);
   if (left && Shift.Ctrl()) {
+    // The reset is an edit of its own: the control does not take this press.
+    BeginParameterGesture(ParameterName);
     module.ParameterValues->Reset(module.ParameterValues->FindByName(ParameterName), false);
+    EndParameterGesture();
     if (ResetControl)
       ResetControl();
     ParameterChanged(ParameterName);
     return false;
   }
   if (left) {
+    BeginParameterGesture(ParameterName); // the control's release ends it
     module.ReportParameterTouch(ParameterName);
     ParameterChanged(ParameterName);
   }
   return true;
+}
+
+void TfrmVSTEditorMenu::BeginParameterGesture(const std::string& ParameterName) {
+  EndParameterGesture();
+  FGestureIndex = Module().ParameterIndexByName(ParameterName);
+  if (FGestureIndex >= 0)
+    Module().BeginEdit(FGestureIndex);
+}
+
+void TfrmVSTEditorMenu::EndParameterGesture() {
+  const int32_t index = std::exchange(FGestureIndex, -1);
+  if (index >= 0)
+    Module().EndEdit(index);
 }
 
 void TfrmVSTEditorMenu::ControlChanged(const std::string& ParameterName,

@@ -16,9 +16,10 @@ namespace krelto {
 
 enum class THeldRoute : uint8_t { Trigger, PassThrough, Silent };
 
+// Two bytes: the memory holds presses for every key of every channel, in every instance.
 struct THeldNote {
-  THeldRoute Route = THeldRoute::Silent;
-  int16_t OutputNote = -1; // pass-through only
+  THeldRoute Route;
+  int8_t OutputNote; // pass-through only: 0..127, else -1
 };
 
 class THeldNotes {
@@ -39,43 +40,46 @@ class THeldNotes {
   template <class TEnd> void SilencePassThrough(TEnd&& end);
 
  private:
-  struct TKey {
-    std::array<THeldNote, kMaxPresses> Presses{};
-    uint8_t Count = 0;
-  };
+  using TPresses = std::array<THeldNote, kMaxPresses>;
   static size_t KeyIndex(int channel, int note) noexcept {
     return static_cast<size_t>((channel & kMidiChannelMask) * kNotes + (note & kMidiDataMask));
   }
-  std::array<TKey, kChannels * kNotes> FKeys{};
+  // A key's presses are written before they are read (its count says how many hold one), so only
+  // the counts start cleared: creating an instance writes 2 KB, and the presses of keys never
+  // played are never touched.
+  std::array<uint8_t, kChannels * kNotes> FCounts{};
+  std::array<TPresses, kChannels * kNotes> FPresses;
 };
 
 inline bool THeldNotes::Press(int channel, int note, THeldNote route) noexcept {
-  TKey& key = FKeys[KeyIndex(channel, note)];
-  if (key.Count == kMaxPresses)
+  const size_t key = KeyIndex(channel, note);
+  uint8_t& count = FCounts[key];
+  if (count == kMaxPresses)
     return false;
-  key.Presses[key.Count++] = route;
+  FPresses[key][count++] = route;
   return true;
 }
 
 inline std::optional<THeldNote> THeldNotes::Release(int channel, int note) noexcept {
-  TKey& key = FKeys[KeyIndex(channel, note)];
-  if (key.Count == 0)
+  const size_t key = KeyIndex(channel, note);
+  uint8_t& count = FCounts[key];
+  if (count == 0)
     return std::nullopt;
-  const THeldNote first = key.Presses[0];
-  for (int i = 1; i < key.Count; ++i)
-    key.Presses[static_cast<size_t>(i - 1)] = key.Presses[static_cast<size_t>(i)];
-  --key.Count;
+  TPresses& presses = FPresses[key];
+  const THeldNote first = presses[0];
+  for (int i = 1; i < count; ++i)
+    presses[static_cast<size_t>(i - 1)] = presses[static_cast<size_t>(i)];
+  --count;
   return first;
 }
 
 template <class TEnd> void THeldNotes::SilencePassThrough(TEnd&& end) {
-  for (size_t k = 0; k < FKeys.size(); ++k) {
-    TKey& key = FKeys[k];
-    for (uint8_t i = 0; i < key.Count; ++i) {
-      THeldNote& press = key.Presses[i];
+  for (size_t key = 0; key < FCounts.size(); ++key) {
+    for (uint8_t i = 0; i < FCounts[key]; ++i) {
+      THeldNote& press = FPresses[key][i];
       if (press.Route != THeldRoute::PassThrough)
         continue;
-      end(static_cast<int>(k / kNotes), static_cast<int>(press.OutputNote));
+      end(static_cast<int>(key / kNotes), static_cast<int>(press.OutputNote));
       press = {THeldRoute::Silent, -1};
     }
   }

@@ -40,6 +40,7 @@ void TVSTPlugin::DeclareParameters() {
       &TVSTPlugin::Note1Velocity_ParameterDisplay,
       &TVSTPlugin::Note1VelocityRandom_ParameterDisplay};
   ParameterProperties.clear();
+  ParameterProperties.reserve(kParameterCount);
   for (int32_t index = 0; index < kParameterCount; ++index) {
     const TParameterKindInfo& kind = ParameterKindInfo(index);
     TVSTParameterProperty p;
@@ -47,11 +48,13 @@ void TVSTPlugin::DeclareParameters() {
     p.ShortLabel = ParameterShortLabel(index);
     p.Min = kind.Min;
     p.Max = kind.Max;
-    p.OnParameterChange = [this, change = kChange[ParameterKindOf(index)]](int32_t i, float v) {
-      (this->*change)(i, v);
+    // The handler is found from the index when called: a closure holding only `this` fits
+    // inside std::function, so declaring thirty parameters allocates no closures.
+    p.OnParameterChange = [this](int32_t i, float v) {
+      (this->*kChange[ParameterKindOf(i)])(i, v);
     };
-    p.OnCustomParameterDisplay = [this, display = kDisplay[ParameterKindOf(index)]](int32_t i) {
-      return (this->*display)(i);
+    p.OnCustomParameterDisplay = [this](int32_t i) {
+      return (this->*kDisplay[ParameterKindOf(i)])(i);
     };
     ParameterProperties.push_back(std::move(p));
   }
@@ -72,6 +75,7 @@ void TVSTPlugin::VSTModuleCreate() {
 }
 
 void TVSTPlugin::RegisterParameterValues() {
+  ParameterValues->Reserve(kParameterCount);
   for (int32_t index = 0; index < kParameterCount; ++index)
     ParameterValues->Add(ParameterName(index), ParameterKindInfo(index).DefaultValue,
                          ParameterPosition(index));
@@ -154,19 +158,36 @@ void TVSTPlugin::VSTModuleEditGetSize(int16_t& width, int16_t& height) {
   }
 }
 
+TVSTPlugin::TEditorChannel& TVSTPlugin::EditorChannel() {
+  if (TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire))
+    return *channel;
+  std::lock_guard lock(FEditorChannelMaking);
+  if (!FEditorChannelStore) {
+    FEditorChannelStore = std::make_unique<TEditorChannel>();
+    FEditorChannel.store(FEditorChannelStore.get(), std::memory_order_release);
+  }
+  return *FEditorChannelStore;
+}
+
 void TVSTPlugin::ToEditor(const TFeedItem& item) noexcept {
   if (!IsEditorOpen())
     return;
-  if (!FEditorFeed.Push(item))
-    FFeedOverflow.store(true, std::memory_order_release);
+  TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
+  if (!channel)
+    return;
+  if (!channel->Feed.Push(item))
+    channel->FeedOverflow.store(true, std::memory_order_release);
   RequestEditorUpdate();
 }
 
 void TVSTPlugin::ReplayEditorFeed() {
+  TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
+  if (!channel)
+    return; // the editor never opened: nothing was reported
   IEditorLink* editor = EditorLink();
-  if (FFeedOverflow.exchange(false, std::memory_order_acq_rel)) {
+  if (channel->FeedOverflow.exchange(false, std::memory_order_acq_rel)) {
     // Some reports were lost: start the lists afresh rather than show notes that have ended.
-    while (FEditorFeed.Pop()) {
+    while (channel->Feed.Pop()) {
     }
     if (editor) {
       editor->SoundingNotes().Clear();
@@ -176,7 +197,7 @@ void TVSTPlugin::ReplayEditorFeed() {
     NotesChanged = true;
     return;
   }
-  while (auto item = FEditorFeed.Pop()) {
+  while (auto item = channel->Feed.Pop()) {
     if (!editor)
       continue;
     TMidiNoteList& notes = editor->SoundingNotes();
@@ -216,9 +237,10 @@ void TVSTPlugin::VSTModuleEditIdle() {
 
 void TVSTPlugin::OnEditorOpened() {
   // Reports meant for a window that has since closed.
-  while (FEditorFeed.Pop()) {
+  TEditorChannel& channel = EditorChannel();
+  while (channel.Feed.Pop()) {
   }
-  FFeedOverflow = false;
+  channel.FeedOverflow = false;
   TVSTPluginBase::OnEditorOpened();
 }
 

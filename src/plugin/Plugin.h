@@ -16,6 +16,8 @@
 //   like a chord note, so it keeps the time order and the rule that a note never starts while
 //   the same note sounds. A press is refused (false) while the queue is half full (the host
 //   stopped processing): the other half keeps room for the releases of every accepted press.
+//   That queue and the feed below are made when the editor first opens or previews (never on the
+//   audio thread), so an instance whose editor stays closed does not carry them.
 // - What the engine reports to the editor (sounding notes, lit trigger keys) goes the other way
 //   through a lock-free feed that the editor idle handler replays on the editor thread. When the
 //   feed overflows (the host stopped idling the editor), the editor's lists are rebuilt empty.
@@ -34,6 +36,8 @@
 #include "plugin/VSTPluginBaseDM.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace krelto {
@@ -128,6 +132,15 @@ class TVSTPlugin : public TVSTPluginBase {
   };
   static constexpr size_t kFeedCapacity = 4096;
   static constexpr size_t kPreviewCapacity = 1024;
+  // What crosses between the editor and the audio thread: the engine's reports for the editor's
+  // lists and the editor's previews. Made on an editor-side thread when the editor first opens or
+  // first previews, and kept until the module goes, so the audio thread never sees it vanish.
+  // Most of a host's instances never open their editor and carry none of it.
+  struct TEditorChannel {
+    TSpscQueue<TFeedItem, kFeedCapacity> Feed;
+    std::atomic<bool> FeedOverflow{false};
+    TSpscQueue<TPreviewItem, kPreviewCapacity> Previews;
+  };
   // Input events kept for one block; grows (rarely, on the audio thread) rather than lose one.
   static constexpr size_t kReservedInput = 4096;
 
@@ -136,6 +149,8 @@ class TVSTPlugin : public TVSTPluginBase {
   // index.
   void ChangeParameter(int32_t index, float value);
   std::string DisplayParameter(int32_t index);
+  // Editor side (never the audio thread): the channel, made on first use.
+  TEditorChannel& EditorChannel();
   void ToEditor(const TFeedItem& item) noexcept;
   void ReplayEditorFeed();
   void RunPreviews();
@@ -163,9 +178,9 @@ class TVSTPlugin : public TVSTPluginBase {
   TQvlRandom FRandom;
   TQvlIntList FCandidates;
   THeldNotes FHeldNotes;
-  TSpscQueue<TFeedItem, kFeedCapacity> FEditorFeed;
-  std::atomic<bool> FFeedOverflow{false};
-  TSpscQueue<TPreviewItem, kPreviewCapacity> FPreviews;
+  std::mutex FEditorChannelMaking;
+  std::unique_ptr<TEditorChannel> FEditorChannelStore;  // set once, under FEditorChannelMaking
+  std::atomic<TEditorChannel*> FEditorChannel{nullptr}; // what the audio thread reads
   std::vector<vst::VstMidiEvent> FInput;
   std::vector<int32_t> FDueOrder; // indexes into MidiEvents, sorted by due time
   // Where the next block starts if the host neither jumps nor starts or stops the transport.

@@ -220,20 +220,21 @@ void TVSTPlugin::EndChannel(int32_t channel, int32_t delta) {
 
 bool TVSTPlugin::PreviewTriggerOn(int32_t note) {
   return IsValidNote(note) &&
-         FPreviews.PushLeavingRoom({TPreviewKind::TriggerOn, note, kPreviewVelocity},
-                                   kPreviewCapacity / 2);
+         EditorChannel().Previews.PushLeavingRoom({TPreviewKind::TriggerOn, note, kPreviewVelocity},
+                                                  kPreviewCapacity / 2);
 }
 void TVSTPlugin::PreviewTriggerOff(int32_t note) {
   if (IsValidNote(note))
-    FPreviews.Push({TPreviewKind::TriggerOff, note, 0});
+    EditorChannel().Previews.Push({TPreviewKind::TriggerOff, note, 0});
 }
 bool TVSTPlugin::PlayNoteOn(int32_t note, int32_t velocity) {
   return IsValidNote(note) && velocity > 0 && velocity <= kMaxMidiVelocity &&
-         FPreviews.PushLeavingRoom({TPreviewKind::NoteOn, note, velocity}, kPreviewCapacity / 2);
+         EditorChannel().Previews.PushLeavingRoom({TPreviewKind::NoteOn, note, velocity},
+                                                  kPreviewCapacity / 2);
 }
 void TVSTPlugin::PlayNoteOff(int32_t note) {
   if (IsValidNote(note))
-    FPreviews.Push({TPreviewKind::NoteOff, note, 0});
+    EditorChannel().Previews.Push({TPreviewKind::NoteOff, note, 0});
 }
 
 // A played note still waiting to start never starts; a sounding one ends at the block start.
@@ -251,7 +252,10 @@ void TVSTPlugin::EndPlayedNote(int32_t note) {
 }
 
 void TVSTPlugin::RunPreviews() {
-  while (auto p = FPreviews.Pop()) {
+  TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
+  if (!channel)
+    return;
+  while (auto p = channel->Previews.Pop()) {
     switch (p->Kind) {
     case TPreviewKind::TriggerOn:
       TriggerNoteOn(0, p->Note, p->Velocity, BlockPosition);
@@ -314,7 +318,10 @@ double TVSTPlugin::FollowTransport(const vst::VstTimeInfo* time, bool playing, i
   const double position = std::isfinite(time->samplePos) ? time->samplePos : FExpectedPosition;
   if (!WasPlaying) {
     // Notes played while stopped keep their remaining waits on the host's clock.
-    SetLearnMode(lmNone);
+    if (LearnMode() != lmNone) {
+      SetLearnMode(lmNone);
+      RequestEditorUpdate(); // an open editor stops showing the learn as waiting
+    }
     MoveQueue(position - FExpectedPosition);
   } else if (position < FExpectedPosition) {
     BlockPosition = position;

@@ -90,7 +90,7 @@ void TVSTPlugin::RouteNoteOn(int32_t channel, int32_t note, int32_t velocity, in
     FHeldNotes.Press(channel, note, {THeldRoute::Silent, -1});
     return;
   }
-  FHeldNotes.Press(channel, note, {THeldRoute::PassThrough, static_cast<int16_t>(out)});
+  FHeldNotes.Press(channel, note, {THeldRoute::PassThrough, static_cast<int8_t>(out)});
   SendPassThrough(channel, note, out, velocity, delta, true);
 }
 

@@ -29,6 +29,7 @@ class TVSTParameterValues {
  public:
   explicit TVSTParameterValues(TVSTModule& owner) : FOwner(owner) {}
 
+  void Reserve(int32_t count) { FItems.reserve(static_cast<size_t>(count)); }
   TVSTParameterValue& Add(std::string name, float value, int32_t noteIndex = 0);
   // Case-sensitive. Fails with "TVSTParameterValues.FindByName - No match: <name>".
   int32_t FindByName(std::string_view name) const;

@@ -7,6 +7,7 @@
 #include "ui/Timer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace krelto {
 
@@ -397,13 +398,33 @@ void TForm::FlushMouseMessages() {
 // ---------------------------------------------------------------- painting
 
 void TForm::InvalidateFormRect(const TRect& rect) {
-  FDirty = FDirty.Union(rect.Intersect(ClientRect()));
+  TRect r = rect.Intersect(ClientRect());
+  if (r.IsEmpty())
+    return;
+  FDirty = FDirty.Union(r);
+  // Rectangles that overlap or touch become one, so no pixel is painted twice in a repaint.
+  for (size_t i = 0; i < FDirtyRects.size();) {
+    if (FDirtyRects[i].Inflate(1).Intersects(r)) {
+      r = r.Union(FDirtyRects[i]);
+      FDirtyRects.erase(FDirtyRects.begin() + std::ptrdiff_t(i));
+      i = 0;
+    } else {
+      ++i;
+    }
+  }
+  FDirtyRects.push_back(r);
+  if (FDirtyRects.size() > kMaxDirtyRects)
+    FDirtyRects.assign(1, FDirty);
 }
 
 TRect TForm::TakeDirty() {
-  const TRect dirty = FDirty;
+  FDirtyRects.clear();
+  return std::exchange(FDirty, {});
+}
+
+std::vector<TRect> TForm::TakeDirtyRects() {
   FDirty = {};
-  return dirty;
+  return std::exchange(FDirtyRects, {});
 }
 
 void TForm::PaintArea(TCanvas& canvas, const TRect& clip) {

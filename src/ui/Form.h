@@ -57,8 +57,12 @@ class TForm : public TControl {
   // --- painting
   void InvalidateFormRect(const TRect& rect);
   bool NeedsPaint() const { return !FDirty.IsEmpty(); }
-  // Returns the area to repaint and clears it.
+  // Returns the area to repaint, as one rectangle, and clears it.
   TRect TakeDirty();
+  // The same area as a few rectangles, and clears it: changes far apart (a dragged slider and
+  // the info line it updates) repaint only themselves, not everything between them.
+  std::vector<TRect> TakeDirtyRects();
+  static constexpr size_t kMaxDirtyRects = 8;
   void PaintArea(TCanvas& canvas, const TRect& clip);
 
   // --- focus, hover, capture
@@ -117,7 +121,8 @@ class TForm : public TControl {
   TShiftState FButtons; // mouse buttons held, as the form has seen them
   TPoint FMousePos;
   bool FMouseInside = false;
-  TRect FDirty;
+  TRect FDirty;                   // the bounding rectangle of FDirtyRects
+  std::vector<TRect> FDirtyRects; // pairwise apart
   std::vector<std::unique_ptr<TOverlay>> FOverlays;
   std::vector<TTimer*> FTimers;
   std::vector<std::function<void()>> FPosted;

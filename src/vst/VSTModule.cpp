@@ -98,8 +98,10 @@ TVSTModule::TVSTModule() {
   FEffect.processReplacing = &TVSTModuleThunks::ProcessReplacing;
   FEffect.setParameter = &TVSTModuleThunks::SetParameter;
   FEffect.getParameter = &TVSTModuleThunks::GetParameter;
+  // Reserved, not filled: the pages are touched only as far as blocks use them, so an instance
+  // that never sends much keeps little of this resident.
   FOutEvents.reserve(kInitialOutputCapacity);
-  FOutEventsBlock.resize(sizeof(VstEvents) + kInitialOutputCapacity * sizeof(VstEvent*));
+  FOutEventsBlock.reserve(sizeof(VstEvents) + kInitialOutputCapacity * sizeof(VstEvent*));
 }
 
 TVSTModule::~TVSTModule() {
@@ -189,6 +191,16 @@ void TVSTModule::NotifyParameterValue(int32_t index) {
   const float value = PlainToNormalized(index, OnGetChunkParameter(index));
   if (!HoldHostNotice(index, value))
     CallHost(audioMasterAutomate, index, 0, nullptr, value);
+}
+
+void TVSTModule::BeginEdit(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(ParameterProperties.size()))
+    CallHost(audioMasterBeginEdit, index);
+}
+
+void TVSTModule::EndEdit(int32_t index) {
+  if (index >= 0 && index < static_cast<int32_t>(ParameterProperties.size()))
+    CallHost(audioMasterEndEdit, index);
 }
 
 const VstTimeInfo* TVSTModule::GetTimeInfo(int32_t filter) noexcept {

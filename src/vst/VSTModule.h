@@ -7,8 +7,9 @@
 // - audio thread only: OnProcessMidi, OnProcess32Replacing, the MIDI output helpers (MIDI_*),
 //   GetTimeInfo.
 // - editor thread only: editor open/idle/close and everything they call.
-// - any thread: SetParameterAutomated, SetParameterByName, RequestEditorUpdate, SampleRate reads,
-//   getParameter/setParameter (hosts call them from audio, GUI and worker threads alike).
+// - any thread: SetParameterAutomated, SetParameterByName, BeginEdit/EndEdit, RequestEditorUpdate,
+//   SampleRate reads, getParameter/setParameter (hosts call them from audio, GUI and worker
+//   threads alike).
 // - chunk calls arrive on a host thread; the product guards its own state (see Plugin.h).
 // Nothing thrown inside the module ever crosses into the host: every entry point catches.
 #include "Units/QvlAtomic.h"
@@ -98,6 +99,11 @@ class TVSTModule {
   void SetParameterByName(std::string_view name, float plainValue);
   // Sends the host an automation notice with the parameter's current value, changing nothing.
   void NotifyParameterValue(int32_t index);
+  // A gesture on a parameter (a drag from press to release): hosts that record automation take
+  // the notices between the two as one edit. Send them outside a setup edit, whose held notices
+  // would otherwise reach the host after the gesture's end.
+  void BeginEdit(int32_t index);
+  void EndEdit(int32_t index);
 
   // Host time; a null pointer when the host supplies none.
   const vst::VstTimeInfo* GetTimeInfo(int32_t filter) noexcept;

@@ -41,13 +41,14 @@ TEST_F(ChordSetup, PageLayout) {
   EXPECT_TRUE(Chord().Key(59).Has(TGuiKeyFlag::LaidOut));
   EXPECT_FALSE(Chord().Key(60).Has(TGuiKeyFlag::LaidOut));
   EXPECT_EQ(E().lblOctave0->Caption(), "0");
-  // Beside the trigger keyboard: the wizard box, and room for the octave column.
+  // Beside the trigger keyboard: the wizard box, and the octave column right of it.
   EXPECT_EQ(E().panWizard->Bounds(), (TRect{448, 0, 223, 183}));
+  const TRect column{683, 0, 906 - 683, 184};
   for (const auto& child : E().panChordSetup->Children()) {
     const TControl* c = child.get();
     const bool beside = c != E().panWizard && c->Visible() &&
                         c->Bounds().Intersects({448, 0, 906 - 448, 184});
-    EXPECT_FALSE(beside) << c->Name;
+    EXPECT_FALSE(beside && c->Bounds().Union(column) != column) << c->Name;
   }
 }
 

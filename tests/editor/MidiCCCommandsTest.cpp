@@ -1,5 +1,5 @@
-// MIDI CC learn, set and remove, and what a press on a parameter control does first: two
-// sliders on the chord editor's page stand in for the timing panel's controls.
+// MIDI CC learn, set and remove, and what a press on a parameter control does first, on the
+// start delay sliders of the timing page's first two rows.
 #include "support/EditorTestUtil.h"
 
 #include "controls/QvlNumericEdit.h"
@@ -18,23 +18,9 @@ class MidiCC : public TEditorFixture {
     // The transport starting ends any learn: let it start before the tests learn anything.
     Host.Block(64);
     Open();
-    First = &AddSlider("Note1 Start", 20);
-    Second = &AddSlider("Note2 Start", 60);
-  }
-  TQvlSlider& AddSlider(const std::string& name, int top) {
-    TfrmEditor& e = Editor();
-    auto& slider = e.panChordSetup->Add<TQvlSlider>();
-    slider.SetBounds(100, top, 300, 20);
-    slider.SetMaxValue(1000);
-    slider.Loaded();
-    slider.OnBeforeMouseDown = [&e, &slider, name](TControl&, TMouseButton, TShiftState shift, int,
-                                                   int, bool& goOn) {
-      goOn = e.BeforeControlMouseDown(
-          name, [&e, &slider, name] { e.UpdateControl(name, slider); }, shift);
-    };
-    slider.OnChange = [&e, name](TQvlSlider& s) { e.ControlChanged(name, s, s.Value()); };
-    e.UpdateControl(name, slider);
-    return slider;
+    Click(Editor(), *Editor().btnTimingVelocityPanel);
+    First = Editor().sliderNoteStart[0];
+    Second = Editor().sliderNoteStart[1];
   }
   float Value(const std::string& name) { return (*Module->ParameterValues)[name].Value.Load(); }
   int32_t MappedCC(const std::string& name) {
@@ -106,7 +92,7 @@ TEST_F(MidiCC, LearnTakesTheLastClickedControlAndTheNextController) {
   Host.Block(64, {CC(0, 21, 127)});
   Idle();
   EXPECT_EQ(Value("Note2 Start"), 1000);
-  EXPECT_EQ(Second->Value(), 0) << "the editor's controls follow in the chord editor's refresh";
+  EXPECT_EQ(Second->Value(), 1000) << "the slider follows at the editor idle";
 }
 
 TEST_F(MidiCC, TheMenuMarksTheRunningCommand) {

@@ -12,6 +12,7 @@ namespace krelto::testhost {
 using host::TAutomation;
 using host::TMidiMessage;
 using host::TOutputEvent;
+using host::TParameterEvent;
 
 class TPluginLibrary : public host::TPluginLibrary {
  public:

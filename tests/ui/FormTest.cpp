@@ -164,6 +164,27 @@ TEST_F(FormFixture, InvalidationCollectsTheDirtyAreaInFormPixels) {
   EXPECT_EQ(form.TakeDirty(), (TRect{100, 10, 50, 20}));
 }
 
+TEST(Form, ChangesFarApartStaySeparateRectanglesAndTouchingOnesJoin) {
+  TForm form(400, 300);
+  form.TakeDirty();
+  form.InvalidateFormRect({10, 10, 20, 20});
+  form.InvalidateFormRect({300, 250, 50, 20});
+  form.InvalidateFormRect({30, 15, 10, 10});     // touches the first
+  form.InvalidateFormRect({340, 260, 100, 100}); // cut at the form's edge, overlaps the second
+  EXPECT_EQ(form.TakeDirtyRects(), (std::vector<TRect>{{10, 10, 30, 20}, {300, 250, 100, 50}}));
+  EXPECT_FALSE(form.NeedsPaint());
+
+  // A rectangle that bridges two joins all three; too many apart become their bounding box.
+  form.InvalidateFormRect({0, 0, 10, 10});
+  form.InvalidateFormRect({20, 0, 10, 10});
+  form.InvalidateFormRect({5, 5, 20, 2});
+  EXPECT_EQ(form.TakeDirtyRects(), (std::vector<TRect>{{0, 0, 30, 10}}));
+  for (int i = 0; i <= int(TForm::kMaxDirtyRects); ++i)
+    form.InvalidateFormRect({i * 20, i * 20, 5, 5});
+  const int last = int(TForm::kMaxDirtyRects) * 20;
+  EXPECT_EQ(form.TakeDirtyRects(), (std::vector<TRect>{{0, 0, last + 5, last + 5}}));
+}
+
 TEST(Timers, FireOnDeadlinesCheckedAtIdleWithoutCatchingUp) {
   TForm form(10, 10);
   test::TFakeClock clock;

@@ -6,16 +6,66 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
-#include <filesystem>
 
 namespace krelto {
 
 namespace {
 constexpr size_t kMaxCachedLayouts = 4096;
-constexpr const char* kFontConfigFile = KRELTO_FONTS_DIR "/fonts.conf";
 // GetTextHeight of an empty text measures these letters, one line with ascender and descender.
 constexpr const char* kLineProbe = "jt";
+
+// The editor's private font configuration, built into the library so that an installed plugin
+// draws the same wherever it lives and whatever the system's own configuration says: the Windows
+// family names the layouts are designed for map to metric-compatible fonts installed from Debian
+// (fonts-liberation, fonts-dejavu-core). DejaVu stays available as the fallback for characters
+// Liberation lacks. The system cache already covers these folders; the user cache takes what it
+// lacks.
+constexpr const char kFontConfiguration[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+
+  <alias binding="same">
+    <family>Arial</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>Tahoma</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>Segoe UI</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+  <alias binding="same">
+    <family>sans-serif</family>
+    <prefer><family>Liberation Sans</family><family>DejaVu Sans</family></prefer>
+  </alias>
+
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>true</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintslight</const></edit>
+    <edit name="rgba" mode="assign"><const>none</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
 } // namespace
+
+FcConfig* CreateFontConfiguration() {
+  FcConfig* config = FcConfigCreate();
+  if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
+                                     FcTrue) &&
+      FcConfigBuildFonts(config))
+    return config;
+  FcConfigDestroy(config);
+  return nullptr;
+}
 
 TFontSystem& TFontSystem::Instance() {
   // The pango objects are never released: fonts stay loaded for the life of the process, and
@@ -26,16 +76,13 @@ TFontSystem& TFontSystem::Instance() {
 
 TFontSystem::TFontSystem() {
   FFontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  FcConfig* config = FcConfigCreate();
-  if (std::filesystem::exists(kFontConfigFile) &&
-      FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(kFontConfigFile), FcTrue) &&
-      FcConfigBuildFonts(config)) {
+  if (FcConfig* config = CreateFontConfiguration()) {
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(FFontMap), config);
+    FcConfigDestroy(config); // the font map holds its own reference
   } else {
-    std::fprintf(stderr, "Krelto: font configuration %s not usable, using the system's\n",
-                 kFontConfigFile);
+    std::fprintf(stderr,
+                 "Krelto: the built-in font configuration is not usable, using the system's\n");
   }
-  FcConfigDestroy(config); // the font map holds its own reference
   FContext = pango_font_map_create_context(FFontMap);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);

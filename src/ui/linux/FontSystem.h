@@ -1,10 +1,12 @@
 #pragma once
 // Private to the cairo backend: the process-wide pango font map on the editor's own font
-// configuration, and a cache of shaped layouts so that repainting unchanged texts costs no shaping.
+// configuration (built into the library: nothing is read from the tree it was built in), and a
+// cache of shaped layouts so that repainting unchanged texts costs no shaping.
 //
 // Thread rules: every call must hold Lock() (any thread; painting threads are serialised).
 #include "ui/Canvas.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <list>
@@ -13,6 +15,11 @@
 #include <unordered_map>
 
 namespace krelto {
+
+// The editor's private font configuration, built from the text compiled into the library (any
+// thread); null when fontconfig refuses it. The caller owns the reference (FcConfigDestroy).
+// Whatever else sets text in the editor's fonts (the user guide) starts from it too.
+FcConfig* CreateFontConfiguration();
 
 class TFontSystem {
  public:

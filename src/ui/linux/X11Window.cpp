@@ -280,22 +280,23 @@ void TX11Window::TImpl::DropPointerEvents() {
 void TX11Window::TImpl::Repaint() {
   if (Destroyed || Connection.Lost() || !Form->NeedsPaint())
     return;
-  const TRect r = Form->TakeDirty();
-  Form->PaintArea(*Canvas, r);
-  if (!NativeLayout) {
-    const int rs = MaskShift(Vis->red_mask), gs = MaskShift(Vis->green_mask),
-              bs = MaskShift(Vis->blue_mask);
-    for (int y = r.Top; y < r.Bottom(); ++y)
-      for (int x = r.Left; x < r.Right(); ++x) {
-        const TColor c = Back.Pixel(x, y);
-        Converted[size_t(y) * size_t(Back.Width()) + size_t(x)] =
-            uint32_t(((unsigned long)c.R << rs) & Vis->red_mask) |
-            uint32_t(((unsigned long)c.G << gs) & Vis->green_mask) |
-            uint32_t(((unsigned long)c.B << bs) & Vis->blue_mask);
-      }
+  for (const TRect& r : Form->TakeDirtyRects()) {
+    Form->PaintArea(*Canvas, r);
+    if (!NativeLayout) {
+      const int rs = MaskShift(Vis->red_mask), gs = MaskShift(Vis->green_mask),
+                bs = MaskShift(Vis->blue_mask);
+      for (int y = r.Top; y < r.Bottom(); ++y)
+        for (int x = r.Left; x < r.Right(); ++x) {
+          const TColor c = Back.Pixel(x, y);
+          Converted[size_t(y) * size_t(Back.Width()) + size_t(x)] =
+              uint32_t(((unsigned long)c.R << rs) & Vis->red_mask) |
+              uint32_t(((unsigned long)c.G << gs) & Vis->green_mask) |
+              uint32_t(((unsigned long)c.B << bs) & Vis->blue_mask);
+        }
+    }
+    XPutImage(Dpy, Win, Gc, Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width),
+              unsigned(r.Height));
   }
-  XPutImage(Dpy, Win, Gc, Image, r.Left, r.Top, r.Left, r.Top, unsigned(r.Width),
-            unsigned(r.Height));
   XFlush(Dpy);
 }
 
