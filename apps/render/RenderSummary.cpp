@@ -16,7 +16,6 @@ namespace {
 constexpr double kMicrosecondsPerMinute = 60e6;
 constexpr double kMicrosecondsPerMillisecond = 1000;
 constexpr double kBarEndTolerance = 1e-9; // quarters; an end on the bar line closes that bar
-constexpr const char* kProductName = "Krelto";
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {

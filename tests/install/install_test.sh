@@ -1,6 +1,7 @@
 #!/bin/sh
 # The install stands alone: `cmake --install` into a scratch root, then
-# 1. no installed file names the source or the build tree (debug information, compiled-in paths);
+# 1. no installed file names the source or the build tree (debug information, compiled-in paths;
+#    not in a sanitizer build, whose instrumentation names every source file as compiled);
 # 2. with both trees hidden (a private mount namespace lays an empty folder over each), the
 #    installed plugin loads through its VST entry, opens its editor on a private X server and
 #    shows exactly the pixels the built library shows in the tree, so its texts are drawn in the
@@ -62,8 +63,14 @@ tree_paths() { # FILE TREE: the matches, each with what follows up to the string
   [ "$status" -le 1 ] || echo "(grep failed on this file)"
 }
 FOUND=""
-# shellcheck disable=SC2044 # one path a line (IFS), and cmake installs none with a line break
-for file in $(find "$SCRATCH/root" -type f); do
+if [ -n "${KRELTO_SANITIZED_BUILD:-}" ]; then
+  echo "sanitizer build: its instrumentation names the source files, so the path search is left to the other builds"
+  INSTALLED_FILES=""
+else
+  INSTALLED_FILES=$(find "$SCRATCH/root" -type f)
+fi
+# shellcheck disable=SC2086 # one path a line (IFS), and cmake installs none with a line break
+for file in $INSTALLED_FILES; do
   for tree in $TREES; do
     matches=$(tree_paths "$file" "$tree")
     [ -n "$matches" ] || continue
@@ -107,4 +114,8 @@ case $HIDDEN in
 esac
 [ -z "$FOUND" ] || fail "installed files name the source or build tree:" "$FOUND" "${HIDDEN#0}"
 [ "$HIDDEN" = 0 ] || fail "$HIDDEN"
-echo "installed under $SCRATCH/root: no path of the trees inside; with the trees hidden the editor shows the same pixels as in the tree"
+if [ -n "${KRELTO_SANITIZED_BUILD:-}" ]; then
+  echo "installed under $SCRATCH/root: with the trees hidden the editor shows the same pixels as in the tree"
+else
+  echo "installed under $SCRATCH/root: no path of the trees inside; with the trees hidden the editor shows the same pixels as in the tree"
+fi
