@@ -115,17 +115,22 @@ TLoadedState StateWithValues() {
   return state;
 }
 
-// Loads the chunk, turning a hang into a failure.
+// Loads the chunk, turning a hang into a failure. Only a thread that hangs is let go: the POSIX
+// threads of MinGW-w64 10 (the Windows build) can lose a new thread when one detached while
+// running ends at the same moment.
 bool LoadWithin(TReentrantHost& host, std::vector<uint8_t> chunk) {
   std::promise<void> finished;
   auto done = finished.get_future();
-  std::thread([&host, chunk = std::move(chunk), finished = std::move(finished)]() mutable {
+  std::thread loader([&host, chunk = std::move(chunk), finished = std::move(finished)]() mutable {
     AEffect* e = host.Effect();
     e->dispatcher(e, effSetChunk, 1, static_cast<VstIntPtr>(chunk.size()), chunk.data(), 0);
     finished.set_value();
-  }).detach();
-  if (done.wait_for(kDeadlockTimeout) == std::future_status::ready)
+  });
+  if (done.wait_for(kDeadlockTimeout) == std::future_status::ready) {
+    loader.join();
     return true;
+  }
+  loader.detach();
   host.Leak();
   return false;
 }

@@ -87,21 +87,77 @@ const Gdiplus::StringFormat& TFontSystem::Format(bool wrap, THorzAlign align) {
   return *slot;
 }
 
+bool TFontSystem::Covers(const TFont& font, wchar_t unit) {
+  auto& ranges = FCoverage[{font.Family, font.Bold}];
+  if (ranges.empty()) {
+    // GDI+ cannot say which characters a font has; GDI can, for the same face.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT handle =
+        CreateFontW(-font.PixelSize, 0, 0, 0, font.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH, FamilyNameOf(font.Family).c_str());
+    HGDIOBJ previous = SelectObject(dc, handle);
+    if (const DWORD size = GetFontUnicodeRanges(dc, nullptr); size > 0) {
+      std::vector<BYTE> buffer(size);
+      auto* set = reinterpret_cast<GLYPHSET*>(buffer.data());
+      if (GetFontUnicodeRanges(dc, set) != 0)
+        for (DWORD i = 0; i < set->cRanges; ++i)
+          ranges.emplace_back(
+              set->ranges[i].wcLow,
+              static_cast<wchar_t>(set->ranges[i].wcLow + set->ranges[i].cGlyphs - 1));
+    }
+    SelectObject(dc, previous);
+    DeleteObject(handle);
+    DeleteDC(dc);
+    if (ranges.empty())
+      ranges.emplace_back(0, 0xFFFF); // nothing known: take it as having all
+  }
+  return std::any_of(ranges.begin(), ranges.end(),
+                     [unit](const auto& r) { return unit >= r.first && unit <= r.second; });
+}
+
+std::vector<TFontSystem::TRun> TFontSystem::Runs(const TFont& font, const TFont& fallback,
+                                                 const std::wstring& text) {
+  const auto missing = [&](wchar_t unit) {
+    return !IS_HIGH_SURROGATE(unit) && !IS_LOW_SURROGATE(unit) && unit != L'\n' &&
+           !Covers(font, unit) && Covers(fallback, unit);
+  };
+  if (text.find(L'\n') != std::wstring::npos || std::none_of(text.begin(), text.end(), missing) ||
+      FamilyNameOf(fallback.Family) != Utf8ToWide(fallback.Family))
+    return {{text, &font}};
+  std::vector<TRun> runs;
+  for (const wchar_t unit : text) {
+    const TFont* which = missing(unit) ? &fallback : &font;
+    if (runs.empty() || runs.back().Font != which)
+      runs.push_back({{}, which});
+    runs.back().Text += unit;
+  }
+  return runs;
+}
+
 TSize TFontSystem::Measure(const TFont& font, const std::wstring& text, int wrapWidth,
                            THorzAlign align) {
-  Gdiplus::Font& gdiFont = FontOf(font);
   const bool wrap = wrapWidth > 0;
+  const TFont fallback{kMissingGlyphFontFamily, font.PixelSize, font.Bold, font.Color};
+  const std::vector<TRun> runs =
+      wrap ? std::vector<TRun>{{text, &font}} : Runs(font, fallback, text);
   const Gdiplus::RectF layout(0, 0, wrap ? static_cast<Gdiplus::REAL>(wrapWidth) : kUnbounded,
                               kUnbounded);
-  Gdiplus::RectF bounds;
-  FMeasuring->MeasureString(text.c_str(), static_cast<INT>(text.size()), &gdiFont, layout,
-                            &Format(wrap, align), &bounds);
-  // An empty text, or one ending in a line break, still takes the height of its last line.
-  const Gdiplus::REAL lineHeight = gdiFont.GetHeight(FMeasuring.get());
-  Gdiplus::REAL height = std::max(bounds.Height, lineHeight);
-  if (!text.empty() && text.back() == L'\n')
-    height += lineHeight;
-  return {static_cast<int>(std::ceil(bounds.Width)), static_cast<int>(std::ceil(height))};
+  Gdiplus::REAL width = 0, height = 0;
+  for (const TRun& run : runs) {
+    Gdiplus::Font& gdiFont = FontOf(*run.Font);
+    Gdiplus::RectF bounds;
+    FMeasuring->MeasureString(run.Text.c_str(), static_cast<INT>(run.Text.size()), &gdiFont, layout,
+                              &Format(wrap, align), &bounds);
+    // An empty text, or one ending in a line break, still takes the height of its last line.
+    const Gdiplus::REAL lineHeight = gdiFont.GetHeight(FMeasuring.get());
+    Gdiplus::REAL runHeight = std::max(bounds.Height, lineHeight);
+    if (!run.Text.empty() && run.Text.back() == L'\n')
+      runHeight += lineHeight;
+    width += bounds.Width;
+    height = std::max(height, runHeight);
+  }
+  return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
 }
 
 TFontSystem::TShaped& TFontSystem::Shape(const TFont& font, const std::wstring& text, int wrapWidth,
@@ -143,8 +199,24 @@ const TImage& TFontSystem::MaskOf(TShaped& shaped, const TFont& font, const std:
                                   static_cast<Gdiplus::REAL>(kMaskMargin),
                                   static_cast<Gdiplus::REAL>(layoutWidth),
                                   static_cast<Gdiplus::REAL>(shaped.Extent.Height + kMaskMargin));
-      graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &FontOf(font), layout,
-                          &Format(wrapWidth > 0, align), &white);
+      if (wrapWidth > 0) {
+        graphics.DrawString(text.c_str(), static_cast<INT>(text.size()), &FontOf(font), layout,
+                            &Format(true, align), &white);
+      } else {
+        // Run after run along the line, each in its own font.
+        const TFont fallback{kMissingGlyphFontFamily, font.PixelSize, font.Bold, font.Color};
+        Gdiplus::REAL x = layout.X;
+        for (const TRun& run : Runs(font, fallback, text)) {
+          Gdiplus::Font& gdiFont = FontOf(*run.Font);
+          const Gdiplus::RectF at(x, layout.Y, layout.Width, layout.Height);
+          graphics.DrawString(run.Text.c_str(), static_cast<INT>(run.Text.size()), &gdiFont, at,
+                              &Format(false, align), &white);
+          Gdiplus::RectF bounds;
+          FMeasuring->MeasureString(run.Text.c_str(), static_cast<INT>(run.Text.size()), &gdiFont,
+                                    at, &Format(false, align), &bounds);
+          x += bounds.Width;
+        }
+      }
     }
     shaped.Mask = std::move(mask);
   }

@@ -18,10 +18,14 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 namespace krelto {
 
 inline constexpr const wchar_t* kFallbackFontFamily = L"Liberation Sans";
+// Where a single line's characters that its font lacks come from (the figure space U+2007 that
+// pads numbers, for one, which Liberation Sans lacks), as in the Linux build.
+inline constexpr const char* kMissingGlyphFontFamily = "DejaVu Sans";
 
 class TFontSystem {
  public:
@@ -53,6 +57,15 @@ class TFontSystem {
   TFontSystem();
   const Gdiplus::FontFamily& FamilyOf(const std::string& family);
   TSize Measure(const TFont& font, const std::wstring& text, int wrapWidth, THorzAlign align);
+  // A single line cut where its characters change between the font and the one for missing
+  // glyphs; one run when the font has them all (or the text is no single line).
+  struct TRun {
+    std::wstring Text;
+    const TFont* Font;
+  };
+  std::vector<TRun> Runs(const TFont& font, const TFont& fallback, const std::wstring& text);
+  bool Covers(const TFont& font, wchar_t unit);
+  std::map<std::pair<std::string, bool>, std::vector<std::pair<wchar_t, wchar_t>>> FCoverage;
   struct TEntry {
     std::wstring Key;
     TShaped Shaped;

@@ -1,7 +1,8 @@
 #pragma once
-// The GDI+ painter, over any GDI+ graphics, and an image canvas that paints into a TImage for the
-// window's back buffer, snapshots and tests. Its pixels follow the cairo painter of the Linux
-// build: pixel edges on whole coordinates, lines between pixel centres, grey antialiasing.
+// The Windows painter: paints into a TImage (the window's back buffer, snapshots, tests), with
+// the Linux build's pixel grid (pixel edges on whole coordinates, lines between pixel centres)
+// and its grey antialiasing. Rectangles, pictures, rounded shapes and laid-out text are written
+// straight into the pixels (PixelWriter.h); GDI+ draws lines and polygons, and lays text out.
 //
 // Thread rules: a canvas is used by one thread (the editor thread for windows).
 #include "ui/Canvas.h"
@@ -9,17 +10,15 @@
 #include <memory>
 #include <vector>
 
-namespace Gdiplus {
-class Graphics;
-class Bitmap;
-} // namespace Gdiplus
-
 namespace krelto {
 
-class TGdiPlusCanvas : public TCanvas {
+// Paints into an image it does not own; the image must outlive the canvas and keep its size.
+class TImageCanvas : public TCanvas {
  public:
-  explicit TGdiPlusCanvas(Gdiplus::Graphics& graphics); // borrowed; must outlive the canvas
-  ~TGdiPlusCanvas() override;
+  explicit TImageCanvas(TImage& image);
+  ~TImageCanvas() override;
+  TImageCanvas(const TImageCanvas&) = delete;
+  TImageCanvas& operator=(const TImageCanvas&) = delete;
 
   void Save() override;
   void Restore() override;
@@ -41,38 +40,25 @@ class TGdiPlusCanvas : public TCanvas {
                 const TTextFormat& format = {}) override;
   TSize TextExtent(const std::string& text, const TFont& font) override;
 
- protected:
-  Gdiplus::Graphics& FGraphics;
-  // When set, the image the graphics draws into: rectangles and images go straight into its
-  // pixels (PixelWriter.h), through the same translation and clip.
-  TImage* FPixels = nullptr;
-
  private:
-  // Translation and clip in device pixels, kept beside GDI+'s own for the direct writes.
+  // Translation and clip in the image's pixels; GDI+ keeps its own copy for what it draws.
   struct TState {
     TPoint Offset;
-    TRect Clip{-kUnclipped / 2, -kUnclipped / 2, kUnclipped, kUnclipped};
+    TRect Clip;
   };
-  static constexpr int kUnclipped = 1 << 30;
   TRect DeviceArea(const TRect& rect) const {
     return rect.Offset(FState.Offset.X, FState.Offset.Y).Intersect(FState.Clip);
   }
+  TRect DeviceRect(const TRect& rect) const {
+    return rect.Offset(FState.Offset.X, FState.Offset.Y);
+  }
+
+  TImage& FImage;
+  struct TGdiPlus; // the GDI+ bitmap over the image and its graphics, made on first use
+  std::unique_ptr<TGdiPlus> FGdiPlus;
   TState FState;
-  std::vector<std::pair<unsigned, TState>> FStates; // with the GDI+ states saved by Save
-};
-
-// Paints into an image it does not own; the image must outlive the canvas and keep its size.
-class TImageCanvas : public TGdiPlusCanvas {
- public:
-  explicit TImageCanvas(TImage& image);
-  ~TImageCanvas() override;
-  TImageCanvas(const TImageCanvas&) = delete;
-  TImageCanvas& operator=(const TImageCanvas&) = delete;
-
- private:
-  struct TTarget;
-  explicit TImageCanvas(std::unique_ptr<TTarget> target);
-  std::unique_ptr<TTarget> FTarget;
+  std::vector<TState> FStates;
+  TGdiPlus& GdiPlus();
 };
 
 } // namespace krelto
