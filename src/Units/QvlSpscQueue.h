@@ -2,8 +2,8 @@
 // Fixed-capacity single-producer/single-consumer ring. Push and Pop never allocate, lock or
 // wait, so the audio thread may sit on either end.
 //
-// Thread rules: exactly one producer thread calls Push, exactly one consumer thread calls Pop
-// and Empty; Capacity is constant.
+// Thread rules: exactly one producer thread calls Push and PushLeavingRoom, exactly one consumer
+// thread calls Pop and PopQueued; Capacity is constant.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -46,6 +46,20 @@ template <class T, size_t N> class TSpscQueue {
     T item = FItems[tail & (N - 1)];
     FTail.store(tail + 1, std::memory_order_release);
     return item;
+  }
+
+  // Hands `consume` the items queued before the call, oldest first, and returns how many. What
+  // is pushed meanwhile waits for the next call: a consumer draining in a loop of Pop would never
+  // get out while its producer keeps pace, and the audio thread must finish its block.
+  template <class F> size_t PopQueued(F&& consume) {
+    const size_t head = FHead.load(std::memory_order_acquire);
+    const size_t first = FTail.load(std::memory_order_relaxed);
+    for (size_t tail = first; tail != head; ++tail) {
+      const T item = FItems[tail & (N - 1)];
+      FTail.store(tail + 1, std::memory_order_release); // the slot is free before the item is used
+      consume(item);
+    }
+    return head - first;
   }
 
  private:

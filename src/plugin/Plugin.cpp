@@ -187,8 +187,7 @@ void TVSTPlugin::ReplayEditorFeed() {
   IEditorLink* editor = EditorLink();
   if (channel->FeedOverflow.exchange(false, std::memory_order_acq_rel)) {
     // Some reports were lost: start the lists afresh rather than show notes that have ended.
-    while (channel->Feed.Pop()) {
-    }
+    channel->Feed.PopQueued([](const TFeedItem&) {});
     if (editor) {
       editor->SoundingNotes().Clear();
       for (int32_t pitchClass = 0; pitchClass < kTriggerCount; ++pitchClass)
@@ -197,28 +196,32 @@ void TVSTPlugin::ReplayEditorFeed() {
     NotesChanged = true;
     return;
   }
-  while (auto item = channel->Feed.Pop()) {
-    if (!editor)
-      continue;
-    TMidiNoteList& notes = editor->SoundingNotes();
-    switch (item->Kind) {
+  // Only what was reported before the idle began: an audio thread rendering faster than real
+  // time would otherwise keep the host's window thread here.
+  if (!editor) {
+    channel->Feed.PopQueued([](const TFeedItem&) {});
+    return;
+  }
+  TMidiNoteList& notes = editor->SoundingNotes();
+  channel->Feed.PopQueued([editor, &notes](const TFeedItem& item) {
+    switch (item.Kind) {
     case TFeedKind::AddNote:
-      notes.AddNote(item->InputNote, item->OutputNote, item->Velocity, item->NotePosition);
+      notes.AddNote(item.InputNote, item.OutputNote, item.Velocity, item.NotePosition);
       break;
     case TFeedKind::RemoveByInputNote:
-      notes.RemoveByInputNote(item->InputNote);
+      notes.RemoveByInputNote(item.InputNote);
       break;
     case TFeedKind::ClearNotes:
       notes.Clear();
       break;
     case TFeedKind::PressKey:
-      editor->PressTriggerKey(item->InputNote);
+      editor->PressTriggerKey(item.InputNote);
       break;
     case TFeedKind::ReleaseKey:
-      editor->ReleaseTriggerKey(item->InputNote);
+      editor->ReleaseTriggerKey(item.InputNote);
       break;
     }
-  }
+  });
 }
 
 void TVSTPlugin::VSTModuleEditIdle() {
@@ -238,8 +241,7 @@ void TVSTPlugin::VSTModuleEditIdle() {
 void TVSTPlugin::OnEditorOpened() {
   // Reports meant for a window that has since closed.
   TEditorChannel& channel = EditorChannel();
-  while (channel.Feed.Pop()) {
-  }
+  channel.Feed.PopQueued([](const TFeedItem&) {});
   channel.FeedOverflow = false;
   TVSTPluginBase::OnEditorOpened();
 }

@@ -255,23 +255,25 @@ void TVSTPlugin::RunPreviews() {
   TEditorChannel* channel = FEditorChannel.load(std::memory_order_acquire);
   if (!channel)
     return;
-  while (auto p = channel->Previews.Pop()) {
-    switch (p->Kind) {
+  // Only what the editor queued before the block: an editor that keeps pressing would otherwise
+  // hold the audio thread here for good.
+  channel->Previews.PopQueued([this](const TPreviewItem& p) {
+    switch (p.Kind) {
     case TPreviewKind::TriggerOn:
-      TriggerNoteOn(0, p->Note, p->Velocity, BlockPosition);
+      TriggerNoteOn(0, p.Note, p.Velocity, BlockPosition);
       break;
     case TPreviewKind::TriggerOff:
-      TriggerNoteOff(p->Note, BlockPosition);
+      TriggerNoteOff(p.Note, BlockPosition);
       break;
     case TPreviewKind::NoteOn:
-      MidiEvents->AddEvent(BlockPosition, mesNoteOnPending, kPlayedNoteTrigger, 0, p->Note,
-                           p->Velocity, BlockPosition, kSingleNotePosition);
+      MidiEvents->AddEvent(BlockPosition, mesNoteOnPending, kPlayedNoteTrigger, 0, p.Note,
+                           p.Velocity, BlockPosition, kSingleNotePosition);
       break;
     case TPreviewKind::NoteOff:
-      EndPlayedNote(p->Note);
+      EndPlayedNote(p.Note);
       break;
     }
-  }
+  });
 }
 
 void TVSTPlugin::OnProcessMidi(const vst::VstMidiEvent& event) {
