@@ -408,9 +408,7 @@ void TfrmEditor::ControlChanged(const std::string& ParameterName, IQvlParameterC
   }
   // Not held back by Updating: when a refresh moves a slider's value so far that its random
   // amount must shrink, the smaller amount goes to its parameter.
-  const float random = slider->Random();
-  if (TfrmVSTEditorMenu::ParameterValue(ParameterName) != random)
-    Module().SetParameterByName(ParameterName, random);
+  SendControlValue(ParameterName, slider->Random());
   this->ParameterChanged(ParameterName);
 }
 

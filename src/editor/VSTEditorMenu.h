@@ -126,6 +126,10 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void panMainClick();
   // The parameter's current value, by display name.
   float ParameterValue(const std::string& ParameterName) const;
+  // Sends a control's value to its parameter when it differs. A user's change with no gesture
+  // around it (a wheel notch) is made an edit of its own, so that a host recording in touch mode
+  // keeps it; a change made while Updating follows the host and is no edit.
+  void SendControlValue(const std::string& ParameterName, float Value);
 
  private:
   void BuildHeading();

@@ -104,10 +104,20 @@ void TfrmVSTEditorMenu::ControlChanged(const std::string& ParameterName,
                                        float /*Value: the control's own value is used*/) {
   if (Updating)
     return;
-  const float controlValue = Control.ParameterValue();
-  if (ParameterValue(ParameterName) != controlValue)
-    Module().SetParameterByName(ParameterName, controlValue);
+  SendControlValue(ParameterName, Control.ParameterValue());
   ParameterChanged(ParameterName);
+}
+
+void TfrmVSTEditorMenu::SendControlValue(const std::string& ParameterName, float Value) {
+  if (ParameterValue(ParameterName) == Value)
+    return;
+  const int32_t index = Module().ParameterIndexByName(ParameterName);
+  const bool alone = !Updating && index >= 0 && index != FGestureIndex;
+  if (alone)
+    Module().BeginEdit(index);
+  Module().SetParameterByName(ParameterName, Value);
+  if (alone)
+    Module().EndEdit(index);
 }
 
 void TfrmVSTEditorMenu::UpdateControl(const std::string& ParameterName,

@@ -371,6 +371,34 @@ TEST_F(TimingPanel, ADragIsOneEditForTheHost) {
               Module->PlainToNormalized(index, Value(c.Parameter)));
   }
 
+  // A wheel notch has no press around it: each is an edit of its own.
+  const struct {
+    TControl* Control;
+    TShiftState Shift;
+    const char* Parameter;
+  } wheels[] = {
+      {e.sliderNoteEnd[1], {}, "Note2 End"},
+      {e.sliderNoteEnd[1], TShiftKey::Alt, "Note2 End Random"},
+      {e.dialVelocityScaleRandom[3], {}, "Note4 Velocity Random"},
+  };
+  for (const auto& w : wheels) {
+    SCOPED_TRACE(w.Parameter);
+    Host.TakeParameterEvents();
+    const TPoint p = CentreOf(*w.Control);
+    e.HandleMouseMove(p, w.Shift);
+    for (int notch = 0; notch < 2; ++notch)
+      e.HandleMouseWheel(p, kWheelDelta, w.Shift);
+    const auto events = Host.TakeParameterEvents();
+    const int32_t index = Index(w.Parameter);
+    ASSERT_EQ(events.size(), 6u);
+    const TKind edit[] = {TKind::Begin, TKind::Automate, TKind::End};
+    for (size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].Kind, edit[i % 3]);
+      EXPECT_EQ(events[i].Index, index);
+    }
+    EXPECT_GT(Value(w.Parameter), 0);
+  }
+
   // A right click is no edit; a window closed during a drag still ends it.
   Host.TakeParameterEvents();
   Click(e, *e.sliderNoteEnd[2], TMouseButton::Right);
