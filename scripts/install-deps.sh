@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need; does nothing when all are present.
 set -e
-PKGS="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpango1.0-dev libx11-dev libxtst-dev libpng-dev xvfb x11-utils xauth fontconfig fonts-liberation fonts-dejavu-core"
+PKGS="build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpango1.0-dev libx11-dev libxtst-dev libxfixes-dev libpng-dev xvfb x11-utils xauth fontconfig fonts-liberation fonts-dejavu-core"
 # The Windows plugin and tools are cross-built with MinGW-w64 (POSIX threads).
 PKGS="$PKGS g++-mingw-w64-x86-64-posix"
 # Only the tests need these (real hosts' plugin scanners, an independent MIDI file reader, the

@@ -1,5 +1,6 @@
 #include "controls/QvlNumericInput.h"
 
+#include "ui/Form.h"
 #include "ui/InputState.h"
 #include "ui/Styles.h"
 
@@ -93,8 +94,11 @@ void TQvlNumericInput::MouseDown(const TMouseEvent& e) {
   FLastPressAccepted = CallBeforeMouseDown(OnBeforeMouseDown, *this, e);
   if (!FLastPressAccepted)
     return;
-  if (e.Shift.Has(TShiftKey::Left))
+  if (e.Shift.Has(TShiftKey::Left)) {
     FLastY = e.Pos.Y;
+    if (Form())
+      Form()->SetScreenCursor(TCursor::VerticalResize); // the drag goes up and down
+  }
   TControl::MouseDown(e);
 }
 
@@ -110,6 +114,8 @@ void TQvlNumericInput::MouseMove(const TMouseEvent& e) {
 
 void TQvlNumericInput::MouseUp(const TMouseEvent& e) {
   FLastY = -1;
+  if (Form())
+    Form()->SetScreenCursor(TCursor::Default);
   TControl::MouseUp(e);
 }
 

@@ -96,7 +96,8 @@ class TControl {
 
   std::string Name;
   intptr_t Tag = 0;
-  TPopupMenu* PopupMenu = nullptr; // context menu; not owned
+  TCursor Cursor = TCursor::Default; // shown while the pointer is over the control
+  TPopupMenu* PopupMenu = nullptr;   // context menu; not owned
 
   void Invalidate();
   void InvalidateRect(const TRect& local);

@@ -18,6 +18,7 @@ constexpr int kCaretMargin = 2;
 
 TEdit::TEdit() {
   TabStop = true;
+  Cursor = TCursor::IBeam;
 }
 
 std::string TEdit::Text() const {

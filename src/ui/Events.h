@@ -48,6 +48,9 @@ constexpr TShiftState operator|(TShiftKey a, TShiftKey b) {
   return TShiftState(a) | b;
 }
 
+// The pointer shapes the window system is asked to show over a form.
+enum class TCursor { Default, VerticalResize, IBeam };
+
 // Wheel delta of one notch, as windows report it.
 inline constexpr int kWheelDelta = 120;
 

@@ -91,8 +91,32 @@ void TForm::BeginEvent(TShiftState shift) {
 }
 
 void TForm::EndEvent() {
-  if (--FEventDepth == 0)
+  if (--FEventDepth == 0) {
     RunPosted();
+    SyncCursor();
+  }
+}
+
+void TForm::SetScreenCursor(TCursor cursor) {
+  FScreenCursor = cursor;
+  SyncCursor();
+}
+
+TCursor TForm::CurrentCursor() const {
+  if (FScreenCursor != TCursor::Default)
+    return FScreenCursor;
+  if (const TControl* c = FCapture ? FCapture : FHover)
+    return c->Cursor;
+  return TCursor::Default;
+}
+
+void TForm::SyncCursor() {
+  const TCursor now = CurrentCursor();
+  if (now == FShownCursor)
+    return;
+  FShownCursor = now;
+  if (OnCursorChanged)
+    OnCursorChanged(now);
 }
 
 TControl* TForm::LayerOf(TControl* control) {
@@ -385,9 +409,7 @@ void TForm::Idle() {
       t->OnTimer(*t);
   }
   std::erase(FTimers, nullptr);
-  --FEventDepth;
-  if (FEventDepth == 0)
-    RunPosted();
+  EndEvent(); // a timer may have hidden the control under the pointer
 }
 
 void TForm::FlushMouseMessages() {

@@ -54,6 +54,16 @@ class TForm : public TControl {
   void FlushMouseMessages();
   std::function<void()> OnFlushMouseMessages; // set by the window
 
+  // --- pointer shape
+  // A shape for the whole form that wins over the controls' own (a drag under way shows it
+  // wherever the pointer goes); TCursor::Default hands the choice back to the controls.
+  void SetScreenCursor(TCursor cursor);
+  // What the pointer should look like now: the screen cursor, else that of the control holding
+  // the press, else that of the control under the pointer.
+  TCursor CurrentCursor() const;
+  // Called with the new shape whenever CurrentCursor changes; set by the window.
+  std::function<void(TCursor)> OnCursorChanged;
+
   // --- painting
   void InvalidateFormRect(const TRect& rect);
   bool NeedsPaint() const { return !FDirty.IsEmpty(); }
@@ -112,6 +122,7 @@ class TForm : public TControl {
   TControl& ActiveLayer();
   bool HandleLayerKeys(TControl& layer, const TKeyEvent& e);
   void PaintTree(TCanvas& canvas, TControl& control, TPoint origin, const TRect& clip);
+  void SyncCursor();
 
   TControl* FFocus = nullptr;
   TControl* FHover = nullptr;
@@ -130,6 +141,8 @@ class TForm : public TControl {
   std::shared_ptr<IClipboard> FClipboard;
   int FEventDepth = 0;
   bool FDestroying = false;
+  TCursor FScreenCursor = TCursor::Default;
+  TCursor FShownCursor = TCursor::Default; // as last reported to the window
 };
 
 } // namespace krelto

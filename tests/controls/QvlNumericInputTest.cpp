@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace krelto {
 namespace {
 
@@ -66,6 +68,26 @@ TEST_F(NumericInput, WheelMovesAnEighthPerMessageOnlyOverTheControl) {
   h.Form->HandleMouseMove({700, 300});
   h.Form->HandleMouseWheel({700, 300}, kWheelDelta); // still focused, not under the mouse
   EXPECT_EQ(in.Value(), 3.875f);
+}
+
+TEST_F(NumericInput, ADragShowsTheVerticalResizeCursorWhereverThePointerGoes) {
+  std::vector<TCursor> shown;
+  h.Form->OnCursorChanged = [&](TCursor c) { shown.push_back(c); };
+  h.Move(10, 10);
+  h.Down(10, 10);
+  EXPECT_EQ(shown, std::vector<TCursor>{TCursor::VerticalResize});
+  h.Move(600, 300, kLeftHeld); // far off the control, still dragging
+  EXPECT_EQ(h.Form->CurrentCursor(), TCursor::VerticalResize);
+  h.Up(600, 300);
+  EXPECT_EQ(shown, (std::vector<TCursor>{TCursor::VerticalResize, TCursor::Default}));
+
+  // A press the owner refuses starts no drag, and the pointer keeps its shape.
+  shown.clear();
+  in.OnBeforeMouseDown = [](TControl&, TMouseButton, TShiftState, int, int, bool& go) {
+    go = false;
+  };
+  h.ClickAt(10, 10);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(NumericInput, CancelledPressBlocksTheDragButNotTheMenu) {

@@ -93,6 +93,36 @@ TEST_F(FormFixture, PressDragAndReleaseStayWithTheControlPressed) {
   EXPECT_EQ(log, (std::vector<std::string>{"b.down@25,10", "b.up", "b.click"}));
 }
 
+TEST_F(FormFixture, PointerShapeFollowsTheControlUnderItOrTheOneHoldingThePress) {
+  std::vector<TCursor> shown;
+  form.OnCursorChanged = [&](TCursor c) { shown.push_back(c); };
+  a.Cursor = TCursor::IBeam;
+  form.HandleMouseMove({20, 15});
+  form.HandleMouseMove({25, 15}); // no change, no report
+  form.HandleMouseMove({120, 15});
+  EXPECT_EQ(shown, (std::vector<TCursor>{TCursor::IBeam, TCursor::Default}));
+
+  shown.clear();
+  form.HandleMouseMove({20, 15});
+  form.HandleMouseDown({20, 15}, TMouseButton::Left);
+  form.HandleMouseMove({120, 15}); // over b, but a holds the press
+  EXPECT_EQ(form.CurrentCursor(), TCursor::IBeam);
+  form.HandleMouseUp({120, 15}, TMouseButton::Left);
+  form.HandleMouseMove({20, 15});
+  form.HandleMouseLeave();
+  EXPECT_EQ(shown, (std::vector<TCursor>{TCursor::IBeam, TCursor::Default, TCursor::IBeam,
+                                         TCursor::Default}));
+
+  // A shape for the whole form wins until it is handed back.
+  shown.clear();
+  form.HandleMouseMove({20, 15});
+  form.SetScreenCursor(TCursor::VerticalResize);
+  form.HandleMouseMove({120, 15});
+  form.SetScreenCursor(TCursor::Default);
+  EXPECT_EQ(shown,
+            (std::vector<TCursor>{TCursor::IBeam, TCursor::VerticalResize, TCursor::Default}));
+}
+
 TEST_F(FormFixture, DoubleClickDeliversFlaggedPressAndDblClick) {
   test::DoubleClickAt(form, {20, 15});
   const std::vector<std::string> tail(log.end() - 4, log.end());

@@ -8,8 +8,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include <array>
 #include <cstdlib>
 #include <deque>
 #include <stdexcept>
@@ -165,9 +167,13 @@ struct TX11Window::TImpl {
   unsigned LastPressButton = 0;
   TPoint LastPressPos;
 
+  // Font cursors made when first shown; they go with the connection.
+  std::array<Cursor, 3> Cursors{};
+
   void Dispatch(const XEvent& ev);
   void Repaint();
   void DropPointerEvents();
+  void ShowCursor(TCursor cursor);
 };
 
 TX11Window::TImpl::~TImpl() {
@@ -218,6 +224,7 @@ TX11Window::TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form
   m.Clipboard = std::make_shared<TX11Clipboard>(m.Connection, m.Win);
   m.Form->SetClipboard(m.Clipboard);
   m.Form->OnFlushMouseMessages = [&m] { m.DropPointerEvents(); };
+  m.Form->OnCursorChanged = [&m](TCursor cursor) { m.ShowCursor(cursor); };
   m.Form->InvalidateFormRect(m.Form->ClientRect());
   XMapWindow(m.Dpy, m.Win);
   // The parent may also go between our question and our window.
@@ -275,6 +282,21 @@ void TX11Window::TImpl::DropPointerEvents() {
   XEvent ev;
   while (XCheckWindowEvent(Dpy, Win, kPointerMask, &ev)) {
   }
+}
+
+void TX11Window::TImpl::ShowCursor(TCursor cursor) {
+  TX11Connection::TScope scope(Connection);
+  if (Destroyed || Connection.Lost())
+    return;
+  if (cursor == TCursor::Default) {
+    XUndefineCursor(Dpy, Win); // the host's own pointer, as over the rest of its window
+  } else {
+    Cursor& shape = Cursors[size_t(cursor)];
+    if (!shape)
+      shape = XCreateFontCursor(Dpy, cursor == TCursor::IBeam ? XC_xterm : XC_sb_v_double_arrow);
+    XDefineCursor(Dpy, Win, shape);
+  }
+  XFlush(Dpy);
 }
 
 void TX11Window::TImpl::Repaint() {

@@ -37,8 +37,11 @@ HINSTANCE ThisModule() {
 
 // The toolkit has no cursor shapes of its own: the arrow serves everywhere. IDC_ARROW is a number
 // in a pointer, typed for the narrow call.
-HCURSOR ArrowCursor() {
-  return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+HCURSOR SystemCursor(TCursor cursor) {
+  const auto id = cursor == TCursor::VerticalResize ? IDC_SIZENS
+                  : cursor == TCursor::IBeam        ? IDC_IBEAM
+                                                    : IDC_ARROW;
+  return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(id)); // shared: never destroyed
 }
 
 // The class belongs to our module; it must go once the last window has, because a host may
@@ -56,7 +59,7 @@ void UseClass() {
   windowClass.style = CS_DBLCLKS; // double-clicks arrive as messages of their own
   windowClass.lpfnWndProc = &WindowProc;
   windowClass.hInstance = ThisModule();
-  windowClass.hCursor = ArrowCursor();
+  windowClass.hCursor = SystemCursor(TCursor::Default);
   windowClass.lpszClassName = kClassName;
   if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     --GClassUsers;
@@ -193,6 +196,12 @@ TWin32Window::TWin32Window(void* parentWindow, std::unique_ptr<TForm> form)
     while (PeekMessageW(&pending, nullptr, kFirstMouseMessage, kLastMouseMessage, PM_REMOVE)) {
     }
   };
+  // Windows asks for the shape only when the pointer moves; a change under a still pointer (a
+  // press starting a drag) shows at once, while the pointer is ours.
+  m.Form->OnCursorChanged = [&m](TCursor cursor) {
+    if (GetCapture() == m.Window || m.Form->MouseInside())
+      SetCursor(SystemCursor(cursor));
+  };
   m.Form->InvalidateFormRect(m.Form->ClientRect());
 }
 
@@ -301,7 +310,7 @@ LRESULT TWin32Window::TImpl::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
     return 1; // we paint every pixel: no flash of a background colour
   case WM_SETCURSOR:
     if (LOWORD(lParam) == HTCLIENT) {
-      SetCursor(ArrowCursor());
+      SetCursor(SystemCursor(Form->CurrentCursor()));
       return TRUE;
     }
     break;

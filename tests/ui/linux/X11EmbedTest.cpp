@@ -17,7 +17,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -144,6 +146,61 @@ TEST_F(X11Embed, ClickTogglesTakesFocusTypesAndShowsWhatWasPainted) {
   EXPECT_TRUE(IdleUntil(editor, [&] { return edit->Text() == "Am7 add9q"; })) << edit->Text();
   editor.Idle();
   EXPECT_EQ(PixelsShownWrong(editor, "x11_demo.png"), 0);
+}
+
+// The pointer as the server shows it at a point: size, hot spot and pixels.
+std::vector<unsigned long> PointerAt(Display* d, TPoint p) {
+  XTestFakeMotionEvent(d, DefaultScreen(d), p.X, p.Y, CurrentTime);
+  XSync(d, False);
+  XFixesCursorImage* image = XFixesGetCursorImage(d);
+  if (!image)
+    return {};
+  std::vector<unsigned long> seen{image->width, image->height, image->xhot, image->yhot};
+  seen.insert(seen.end(), image->pixels, image->pixels + size_t(image->width) * image->height);
+  XFree(image);
+  return seen;
+}
+
+TEST_F(X11Embed, PointerTakesTheShapeTheFormAsksFor) {
+  TX11Window editor(Parent, test::CreateDemoForm());
+  auto* edit = FindControl<TEdit>(editor.Form(), [](TEdit&) { return true; });
+  ASSERT_NE(edit, nullptr);
+  // The shapes as the host's own windows show them, beside the editor.
+  const int side = 20;
+  const auto sample = [&](int x, unsigned shape) {
+    const Window w =
+        XCreateSimpleWindow(Host, Parent, x, kParentHeight - side, side, side, 0, 0, 0);
+    if (shape)
+      XDefineCursor(Host, w, XCreateFontCursor(Host, shape));
+    XMapWindow(Host, w);
+    return PointerAt(Host, {x + side / 2, kParentHeight - side / 2});
+  };
+  const auto beam = sample(0, XC_xterm), resize = sample(side, XC_sb_v_double_arrow),
+             plain = sample(2 * side, 0);
+  ASSERT_NE(beam, plain);
+
+  const TPoint overEdit = edit->ClientToForm({3, edit->Height() / 2});
+  const TPoint overForm = {test::kDemoFormWidth - 2, test::kDemoFormHeight - 2};
+  ASSERT_EQ(editor.Form().ControlAt(overForm), &editor.Form());
+  struct TStep {
+    const char* Name;
+    TPoint At;
+    TCursor Screen;
+    const std::vector<unsigned long>& Expected;
+  };
+  const TStep steps[] = {
+      {"over the edit", overEdit, TCursor::Default, beam},
+      {"over the form", overForm, TCursor::Default, plain},
+      {"dragging", overForm, TCursor::VerticalResize, resize},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    editor.Form().SetScreenCursor(step.Screen);
+    std::vector<unsigned long> seen;
+    // The editor sees the motion on its own connection and answers on it.
+    EXPECT_TRUE(
+        IdleUntil(editor, [&] { return (seen = PointerAt(Host, step.At)) == step.Expected; }));
+  }
 }
 
 TEST_F(X11Embed, OpenAndCloseFiftyTimesAlsoWithAMenuOpen) {

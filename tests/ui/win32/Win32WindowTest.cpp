@@ -1,8 +1,8 @@
 // The editor's window on Windows, inside a parent window standing in for the host's: messages as
 // Windows delivers them reach the form, the picture reaches the screen, and the window lives and
 // dies with the host's window. Runs under Wine with a window system (Xvfb).
-#include "ui/Timer.h"
 #include "ui/win32/Win32Window.h"
+#include "ui/Timer.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +50,8 @@ class TRecorder : public TControl {
 };
 
 HWND MakeHostWindow(bool visible) {
-  return CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
-                         0, 0, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 0,
+                         0, 400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 class Win32Window : public ::testing::Test {
@@ -130,6 +130,23 @@ TEST_F(Win32Window, MouseMessagesReachTheFormWithCaptureAndFocus) {
   EXPECT_EQ(Recorder->LastPos, (TPoint{50, 60}));
 }
 
+TEST_F(Win32Window, PointerTakesTheShapeTheFormAsksFor) {
+  const auto system = [](auto id) { return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(id)); };
+  Recorder->Cursor = TCursor::IBeam;
+  SendMessageW(Child, WM_MOUSEMOVE, 0, At(10, 20));
+  EXPECT_EQ(GetCursor(), system(IDC_IBEAM)) << "shown as soon as the form changes it";
+  SetCursor(system(IDC_ARROW));
+  EXPECT_EQ(SendMessageW(Child, WM_SETCURSOR, WPARAM(Child), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+            TRUE);
+  EXPECT_EQ(GetCursor(), system(IDC_IBEAM)) << "and whenever Windows asks again";
+  Window->Form().SetScreenCursor(TCursor::VerticalResize);
+  EXPECT_EQ(GetCursor(), system(IDC_SIZENS));
+  Window->Form().SetScreenCursor(TCursor::Default);
+  Recorder->Cursor = TCursor::Default;
+  SendMessageW(Child, WM_MOUSEMOVE, 0, At(12, 20));
+  EXPECT_EQ(GetCursor(), system(IDC_ARROW));
+}
+
 TEST_F(Win32Window, KeysAndTextReachTheFocusedControl) {
   SendMessageW(Child, WM_LBUTTONDOWN, MK_LBUTTON, At(5, 5));
   SendMessageW(Child, WM_LBUTTONUP, 0, At(5, 5));
@@ -141,7 +158,7 @@ TEST_F(Win32Window, KeysAndTextReachTheFocusedControl) {
   SendMessageW(Child, WM_CHAR, 0xDE00, 0);
   SendMessageW(Child, WM_CHAR, 0x01, 0); // Ctrl+A types nothing
   EXPECT_EQ(Recorder->Events, (std::vector<std::string>{"key 13", "key 65", "char \xC3\xA9",
-                                                         "char \xF0\x9F\x98\x80"}));
+                                                        "char \xF0\x9F\x98\x80"}));
 }
 
 // No key typed into the editor may reach the host's dialog manager or menu search, which beep at
