@@ -12,12 +12,16 @@ constexpr double kMainRadius = 5;
 } // namespace
 
 TfrmVSTEditorBase::TfrmVSTEditorBase(TVSTPluginBase& module, int clientWidth, int clientHeight)
-    : TForm(clientWidth, clientHeight), FModule(module),
+    : TForm(clientWidth, clientHeight), timFormActivated(*this, kFormActivatedMs), FModule(module),
       FTile(LoadQvlImage(kImageEditorBackground)) {
   Caption = module.ProductName;
   SetFont(MakeFont("Segoe UI", kFontPx, true));
   OnPaint = [this](TCanvas& canvas, const TRect& clip) { FormPaint(canvas, clip); };
   OnClick = [this](TControl&) { FocusControlUnderMouse(); };
+  timFormActivated.OnTimer = [this](TTimer& timer) {
+    timer.Stop();
+    TakeKeyboardFocus();
+  };
 
   panMain = &Add<TQvlGuiPanel>();
   panMain->SetBounds(0, kMainTopMargin, clientWidth, clientHeight - kMainTopMargin);
@@ -40,6 +44,7 @@ void TfrmVSTEditorBase::FormPaint(TCanvas& canvas, const TRect& clip) {
 
 void TfrmVSTEditorBase::FormShow() {
   UpdateControls();
+  timFormActivated.Start();
 }
 
 void TfrmVSTEditorBase::FocusControlUnderMouse() {

@@ -6,6 +6,7 @@
 // Thread rules: editor thread only. The module reaches the window only from its editor idle
 // handler and editor commands, on the editor thread.
 #include "ui/Form.h"
+#include "ui/Timer.h"
 
 #include <memory>
 
@@ -40,11 +41,13 @@ class TfrmVSTEditorBase : public TForm {
   // Refreshes every control from the model.
   virtual void UpdateControls() {}
   virtual void UpdateHeading() {}
-  // Called once the window is in place, before its first paint.
+  // Called once the window is in place, before its first paint. A moment later the window takes
+  // the keyboard focus, once the host is done placing it.
   virtual void FormShow();
   void FocusControlUnderMouse();
 
   TQvlGuiPanel* panMain;
+  TTimer timFormActivated;
   // True while controls are set from parameters, so their change handlers stay quiet.
   bool Updating = false;
 
@@ -55,6 +58,7 @@ class TfrmVSTEditorBase : public TForm {
   static constexpr int kMainTopMargin = 4;
   static constexpr uint8_t kMainAlpha = 220;
   static constexpr int kFontPx = 12;
+  static constexpr int kFormActivatedMs = 100;
 
  private:
   void FormPaint(TCanvas& canvas, const TRect& clip);

@@ -412,6 +412,11 @@ void TForm::Idle() {
   EndEvent(); // a timer may have hidden the control under the pointer
 }
 
+void TForm::TakeKeyboardFocus() {
+  if (OnTakeKeyboardFocus)
+    OnTakeKeyboardFocus();
+}
+
 void TForm::FlushMouseMessages() {
   if (OnFlushMouseMessages)
     OnFlushMouseMessages();

@@ -64,6 +64,10 @@ class TForm : public TControl {
   // Called with the new shape whenever CurrentCursor changes; set by the window.
   std::function<void(TCursor)> OnCursorChanged;
 
+  // Asks the window system for the keyboard focus: hosts seldom hand it to a plugin's window.
+  void TakeKeyboardFocus();
+  std::function<void()> OnTakeKeyboardFocus; // set by the window
+
   // --- painting
   void InvalidateFormRect(const TRect& rect);
   bool NeedsPaint() const { return !FDirty.IsEmpty(); }

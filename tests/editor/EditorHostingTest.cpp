@@ -63,6 +63,27 @@ TEST_F(EditorHosting, OpenIdleClickCaptureClose) {
   EXPECT_EQ(rect->right - rect->left, width) << "the size stays answerable once closed";
 }
 
+// Hosts seldom give a plugin's window the keys; the editor takes them itself once it shows.
+TEST_F(EditorHosting, TheEditorTakesTheKeyboardFocusAfterOpening) {
+  XSetInputFocus(Host, Parent, RevertToParent, CurrentTime);
+  TTestPlugin plugin;
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, ParentHandle()), 1);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  ASSERT_TRUE(XQueryTree(Host, Parent, &root, &parent, &children, &count));
+  ASSERT_EQ(count, 1u);
+  const Window editor = children[0];
+  XFree(children);
+  Window focus = 0;
+  int revert = 0;
+  for (int round = 0; round < 100 && focus != editor; ++round) {
+    Idle(plugin, 1);
+    XGetInputFocus(Host, &focus, &revert);
+  }
+  EXPECT_EQ(focus, editor);
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
+}
+
 TEST_F(EditorHosting, OpenAndCloseManyTimesAndTwoAtOnce) {
   TTestPlugin a, b;
   for (int i = 0; i < kRounds; ++i) {

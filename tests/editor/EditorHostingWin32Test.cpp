@@ -47,7 +47,9 @@ class EditorHostingWin32 : public ::testing::Test {
   static void TearDownTestSuite() { DestroyWindow(Host); }
   void SetUp() override { ASSERT_NE(Host, nullptr); }
 
-  static HWND EditorWindow() { return FindWindowExW(Host, nullptr, L"KreltoEditorWindow", nullptr); }
+  static HWND EditorWindow() {
+    return FindWindowExW(Host, nullptr, L"KreltoEditorWindow", nullptr);
+  }
 
   // The host's message loop with its idle calls, for a while or until the condition holds.
   static bool Pump(TTestPlugin& plugin, const std::function<bool()>& done = nullptr,
@@ -183,6 +185,15 @@ TEST_F(EditorHostingWin32, MenuDialogKeysBrowserAndDragThenCloseAndOpenAgain) {
     ASSERT_EQ(plugin.Dispatch(effEditClose), 1);
     ASSERT_EQ(EditorWindow(), nullptr) << "round " << i;
   }
+}
+
+// Hosts seldom give a plugin's window the keys; the editor takes them itself once it shows.
+TEST_F(EditorHostingWin32, TheEditorTakesTheKeyboardFocusAfterOpening) {
+  TTestPlugin plugin;
+  SetFocus(Host);
+  ASSERT_EQ(plugin.Dispatch(effEditOpen, 0, 0, Host), 1);
+  EXPECT_TRUE(Pump(plugin, [] { return GetFocus() == EditorWindow(); }));
+  EXPECT_EQ(plugin.Dispatch(effEditClose), 1);
 }
 
 TEST_F(EditorHostingWin32, NoWindowForAParentThatIsNoneAndNoCrash) {

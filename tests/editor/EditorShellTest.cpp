@@ -35,6 +35,18 @@ TEST_F(Shell, OpensAtItsDesignedSizeWithTheChordEditorsHeading) {
   EXPECT_EQ(e.lblName->Caption(), "Krelto");
 }
 
+TEST_F(Shell, TheWindowAsksForTheKeyboardFocusOnceAMomentAfterItShows) {
+  Open();
+  int asked = 0;
+  Editor().OnTakeKeyboardFocus = [&] { ++asked; };
+  After(TfrmVSTEditorBase::kFormActivatedMs - 1);
+  EXPECT_EQ(asked, 0);
+  After(1);
+  EXPECT_EQ(asked, 1);
+  After(1000);
+  EXPECT_EQ(asked, 1);
+}
+
 TEST_F(Shell, PresetButtonShowsTheNameCutToFitWithoutEllipsis) {
   Open();
   const std::string longName = "An Extremely Long Preset Name That Cannot Fit On The Button";

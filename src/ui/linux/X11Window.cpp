@@ -174,6 +174,7 @@ struct TX11Window::TImpl {
   void Repaint();
   void DropPointerEvents();
   void ShowCursor(TCursor cursor);
+  void TakeFocus();
 };
 
 TX11Window::TImpl::~TImpl() {
@@ -225,6 +226,7 @@ TX11Window::TX11Window(unsigned long parentWindowId, std::unique_ptr<TForm> form
   m.Form->SetClipboard(m.Clipboard);
   m.Form->OnFlushMouseMessages = [&m] { m.DropPointerEvents(); };
   m.Form->OnCursorChanged = [&m](TCursor cursor) { m.ShowCursor(cursor); };
+  m.Form->OnTakeKeyboardFocus = [&m] { m.TakeFocus(); };
   m.Form->InvalidateFormRect(m.Form->ClientRect());
   XMapWindow(m.Dpy, m.Win);
   // The parent may also go between our question and our window.
@@ -299,6 +301,16 @@ void TX11Window::TImpl::ShowCursor(TCursor cursor) {
   XFlush(Dpy);
 }
 
+void TX11Window::TImpl::TakeFocus() {
+  TX11Connection::TScope scope(Connection);
+  if (Destroyed || Connection.Lost())
+    return;
+  // A window the host has not shown yet cannot take it; the server's refusal goes to our
+  // connection's error hook and changes nothing.
+  XSetInputFocus(Dpy, Win, RevertToParent, CurrentTime);
+  XFlush(Dpy);
+}
+
 void TX11Window::TImpl::Repaint() {
   if (Destroyed || Connection.Lost() || !Form->NeedsPaint())
     return;
@@ -336,9 +348,7 @@ void TX11Window::TImpl::Dispatch(const XEvent& ev) {
   case ButtonPress: {
     const XButtonEvent& b = ev.xbutton;
     const TPoint pos{b.x, b.y};
-    // Many hosts never give a plugin window the keyboard focus; take it on click.
-    if (!Destroyed)
-      XSetInputFocus(Dpy, Win, RevertToParent, CurrentTime);
+    TakeFocus(); // many hosts never give a plugin window the keyboard focus
     if (b.button == kWheelUp || b.button == kWheelDown) {
       Form->HandleMouseWheel(pos, b.button == kWheelUp ? kWheelDelta : -kWheelDelta,
                              ShiftOf(b.state));

@@ -202,6 +202,7 @@ TWin32Window::TWin32Window(void* parentWindow, std::unique_ptr<TForm> form)
     if (GetCapture() == m.Window || m.Form->MouseInside())
       SetCursor(SystemCursor(cursor));
   };
+  m.Form->OnTakeKeyboardFocus = [&m] { SetFocus(m.Window); };
   m.Form->InvalidateFormRect(m.Form->ClientRect());
 }
 
