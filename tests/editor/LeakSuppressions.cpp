@@ -1,1 +1,2 @@
 #include "support/LeakSuppressions.h"
+#include "support/ThreadsAtExit.h"
