@@ -1,2 +1,1 @@
 #include "support/LeakSuppressions.h"
-#include "support/ThreadsAtExit.h"
