@@ -31,12 +31,16 @@ rm -rf "$WINEPREFIX"
 unset WINEPREFIX
 
 # g++ leaves float-to-integer overflow out of "undefined"; a preset once reached one.
+# intercept_tls_get_addr=0: this runtime misreads the dynamic TLS of libraries the plugin loads
+# (pango, glib) and its leak check at exit then crashes ("Tracer caught signal 11") on a test that
+# passed. Without it, a block held only from such TLS would be reported as a leak: a loud failure,
+# never a hidden one.
 stage "address and undefined-behaviour sanitizers"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DKRELTO_SANITIZE=address,undefined,float-cast-overflow -DKRELTO_BUILD_BENCH=OFF -DKRELTO_WERROR=ON \
   >/dev/null
 cmake --build "$ROOT/build-asan" -j "$JOBS"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 stage "thread sanitizer (concurrency stress tests)"
