@@ -51,7 +51,7 @@ void BM_OpenEditorForm(benchmark::State& state) {
   TImage image(kEditorWidth, kEditorHeight);
   const auto canvas = CreateImageCanvas(image);
   for (auto _ : state) {
-    auto form = CreateEditorForm(*m.Module);
+    auto form = CreateEditorForm(m.Module->Core());
     form->FormShow();
     form->PaintArea(*canvas, form->TakeDirty());
     benchmark::DoNotOptimize(image.Data());
@@ -87,14 +87,15 @@ BENCHMARK(BM_OpenEditorWindow)->Unit(benchmark::kMillisecond);
 
 void BM_PinChordKey(benchmark::State& state) {
   TModule m;
-  auto form = CreateEditorForm(*m.Module);
+  auto form = CreateEditorForm(m.Module->Core());
   form->FormShow();
   TImage image(kEditorWidth, kEditorHeight);
   const auto canvas = CreateImageCanvas(image);
   form->PaintArea(*canvas, form->TakeDirty());
   // Chord key 31 (G above the trigger's C), low on the key where no black key lies.
   const TGuiKeyArea& key = form->MidiKeysChord->Key(31).Area;
-  const TPoint point = form->MidiKeysChord->ClientToForm({(key.Left + key.Right) / 2, key.Bottom - 10});
+  const TPoint point =
+      form->MidiKeysChord->ClientToForm({(key.Left + key.Right) / 2, key.Bottom - 10});
   for (auto _ : state) {
     form->HandleMouseDown(point, TMouseButton::Left);
     form->HandleMouseUp(point, TMouseButton::Left);

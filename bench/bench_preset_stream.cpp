@@ -2,8 +2,8 @@
 // groups and a CC list. "Default" is the fresh setup (569 bytes); "Chords" puts a four-note chord
 // on every trigger and maps two controllers; "Largest" fills every trigger with the whole
 // five-octave chord keyboard, uses long accented names and maps every parameter.
-#include "plugin/QvlChunk.h"
-#include "plugin/QvlPresetStream.h"
+#include "core/QvlChunk.h"
+#include "core/QvlPresetStream.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Saving and loading the whole state through the module, as a host project save/load does.
+#include "core/QvlChunk.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlChunk.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ struct TPlugin {
     if (!full)
       return;
     {
-      auto edit = module->EditSetup();
+      auto edit = module->Core().EditSetup();
       for (int t = 0; t < 12; ++t) {
         TTriggerItem& trigger = edit.Setup().Triggers[t];
         trigger.RootNote = t;
@@ -38,7 +38,7 @@ struct TPlugin {
             module->ParameterProperties[static_cast<size_t>(i)].DisplayName, 20 + i);
     }
     for (int i = 0; i < 30; ++i)
-      module->SetParameterAutomated(i, 7.0f * (i + 1));
+      module->Core().SetParameterAutomated(i, 7.0f * (i + 1));
   }
   ~TPlugin() { effect->dispatcher(effect, effClose, 0, 0, nullptr, 0); }
   AEffect* effect;

@@ -3,10 +3,10 @@
 // BM_EditorCreation is the whole window's creation, BM_ChordMenuOpen one opening of the chord
 // menu (its rows are measured then), BM_SuggestChord one opening of "Suggest Chord".
 #include "controls/QvlGuiPanel.h"
+#include "core/QvlDataFolders.h"
 #include "editor/Editor.h"
 #include "model/TemplateLibrary.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlDataFolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,8 +40,9 @@ class TLibraryModule {
     FEffect = CreatePluginEffect(&SilentHost);
     Module = static_cast<TVSTPluginBase*>(TVSTModule::FromEffect(FEffect));
     if (!chords.empty()) {
-      std::filesystem::create_directories(Module->DataFolder);
-      std::ofstream(Module->DataFolder + std::string(kChordsFileName), std::ios::binary) << chords;
+      std::filesystem::create_directories(Module->Core().DataFolder);
+      std::ofstream(Module->Core().DataFolder + std::string(kChordsFileName), std::ios::binary)
+          << chords;
     }
   }
   ~TLibraryModule() {
@@ -69,7 +70,7 @@ std::string Library(const benchmark::State& state) {
 void BM_EditorCreation(benchmark::State& state) {
   TLibraryModule library(Library(state));
   for (auto _ : state) {
-    TfrmEditor form(*library.Module);
+    TfrmEditor form(library.Module->Core());
     benchmark::DoNotOptimize(form.ChordList.data());
   }
 }
@@ -77,7 +78,7 @@ BENCHMARK(BM_EditorCreation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ChordMenuOpen(benchmark::State& state) {
   TLibraryModule library(Library(state));
-  TfrmEditor form(*library.Module);
+  TfrmEditor form(library.Module->Core());
   for (auto _ : state) {
     form.ddmChord.PopupBelow(form, form.panChordSetup->FormRect());
     form.ddmChord.Close();
@@ -88,7 +89,7 @@ BENCHMARK(BM_ChordMenuOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SuggestChord(benchmark::State& state) {
   TLibraryModule library(Library(state));
-  TfrmEditor form(*library.Module);
+  TfrmEditor form(library.Module->Core());
   for (auto _ : state) {
     form.ccmChord_SuggestChordPopup();
     benchmark::DoNotOptimize(form.ccmChord_SuggestChord->Count());

@@ -8,9 +8,9 @@
 #include "Units/QvlSkins.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlSlider.h"
+#include "core/QvlDataFolders.h"
 #include "editor/EditorFactory.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlDataFolders.h"
 #include "ui/Canvas.h"
 
 #include <benchmark/benchmark.h>
@@ -43,11 +43,11 @@ struct TTimingPage {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Effect));
     SelectStyle(kDefaultStyle);
     for (int32_t p = 0; p < kNotePositionCount; ++p) {
-      Module->SetParameterByName(ParameterName(p, pkStart), 100.0f * p);
-      Module->SetParameterByName(ParameterName(p, pkStartRandom), 150);
-      Module->SetParameterByName(ParameterName(p, pkVelocityScale), 20.0f * p - 40);
+      Module->Core().SetParameterByName(ParameterName(p, pkStart), 100.0f * p);
+      Module->Core().SetParameterByName(ParameterName(p, pkStartRandom), 150);
+      Module->Core().SetParameterByName(ParameterName(p, pkVelocityScale), 20.0f * p - 40);
     }
-    Editor = CreateEditorForm(*Module);
+    Editor = CreateEditorForm(Module->Core());
     Editor->FormShow();
     Editor->btnTimingVelocityPanelClick();
   }

@@ -1,7 +1,7 @@
 #include "FuzzHost.h"
 
+#include "core/QvlDataFolders.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlDataFolders.h"
 
 #include <cstddef>
 #include <cstdio>

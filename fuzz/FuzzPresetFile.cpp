@@ -1,6 +1,6 @@
 // Arbitrary bytes as a preset file the user picks in the preset browser, then the plugin at work.
 #include "FuzzHost.h"
-#include "plugin/QvlChunk.h"
+#include "core/QvlChunk.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     framed = false; // not a preset file: the browser reports it and loads nothing
   }
   if (framed) {
-    host.Module().LoadPreset(chunk, false, nullptr);
+    host.Module().Core().LoadPreset(chunk, false, nullptr);
   }
   host.CheckStateRoundTrip();
   host.PlayPhrase();

@@ -38,7 +38,7 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
   }
 }
 
-void FillSetup(krelto::TVSTPluginBase& module) {
+void FillSetup(krelto::TKreltoCore& module) {
   for (int32_t n = 1; n <= kPositions; ++n) {
     for (size_t k = 0; k < std::size(kKindNames); ++k) {
       module.SetParameterByName("Note" + std::to_string(n) + kKindNames[k], kKindValues[k] + n);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   TFuzzHost& host = TFuzzHost::Instance();
   WriteFile(folder / "default.quorvel4p", host.GetChunk());
-  FillSetup(host.Module());
+  FillSetup(host.Module().Core());
   WriteFile(folder / "full.quorvel4p", host.GetChunk());
   return 0;
 }

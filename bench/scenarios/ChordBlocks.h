@@ -24,7 +24,7 @@ inline VstIntPtr Host(AEffect*, int32_t opcode, int32_t, VstIntPtr, void*, float
 struct TChordBlocks {
   TChordBlocks() {
     effect = CreatePluginEffect(&Host);
-    auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect));
+    auto* module = &dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect))->Core();
     {
       auto edit = module->EditSetup();
       for (int t = 0; t < 12; ++t) {

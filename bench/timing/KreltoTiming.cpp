@@ -71,7 +71,7 @@ double FullRepaint(int runs) {
   auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect));
   double result = 0;
   {
-    auto form = CreateEditorForm(*module);
+    auto form = CreateEditorForm(module->Core());
     form->FormShow();
     TImage image(form->Width(), form->Height());
     const auto canvas = CreateImageCanvas(image);

@@ -1,12 +1,12 @@
 #include "GuideEditor.h"
 
 #include "controls/QvlSpTBXSpeedButton.h"
+#include "core/EditorWindow.h"
+#include "core/QvlDataFolders.h"
 #include "editor/EditorFactory.h"
-#include "plugin/QvlDataFolders.h"
 #include "ui/Canvas.h"
 #include "ui/Overlay.h"
 #include "ui/linux/CairoCanvas.h"
-#include "vst/VSTEditor.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +27,8 @@ constexpr int kKeysPerOctave = 12;
 constexpr double kWhiteKeyPressHeight = 0.85;
 constexpr double kBlackKeyPressHeight = 0.35;
 constexpr int kWhiteIndex[kKeysPerOctave] = {0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-constexpr bool kIsBlack[kKeysPerOctave] = {false, true,  false, true,  false, false,
-                                           false, true,  false, true,  false, true};
+constexpr bool kIsBlack[kKeysPerOctave] = {false, true, false, true, false, false,
+                                           false, true, false, true, false, true};
 
 // A data folder of its own for one module, removed with the session.
 std::filesystem::path MakeDataRoot() {
@@ -56,13 +56,11 @@ void ReportMissing(const std::string& what) {
                what.c_str());
 }
 
-TEditorSession::TEditorSession(int style)
-    : FDataRoot(MakeDataRoot()), FHost(&CreatePluginEffect) {
+TEditorSession::TEditorSession(int style) : FDataRoot(MakeDataRoot()), FHost(&CreatePluginEffect) {
   if (!FHost)
     throw std::runtime_error("the plugin module could not be created");
   FModule = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(FHost.Effect()));
-  FModule->EditorFormClass = [this](TVSTPluginBase& module,
-                                    void*) -> std::unique_ptr<IVSTEditorWindow> {
+  FModule->EditorFormClass = [this](TKreltoCore& module, void*) -> std::unique_ptr<IEditorWindow> {
     auto form = CreateEditorForm(module);
     // Time stands still: an info text stays as long as its picture needs it.
     form->SetClock([this] { return FNow; });
@@ -74,11 +72,12 @@ TEditorSession::TEditorSession(int style)
     ShowEditorForm(module, editor);
     return window;
   };
-  if (style != FModule->Style)
-    FModule->SetStyle(style);
+  if (style != FModule->Core().Style)
+    FModule->Core().SetStyle(style);
   // The editor offers its guide, as it does once installed. The one in the data folder is found
   // first: the pictures never depend on what lies beside this program.
-  const std::filesystem::path guide = FModule->DataFolder + FModule->UserGuideFileName;
+  const std::filesystem::path guide =
+      FModule->Core().DataFolder + FModule->Core().UserGuideFileName;
   std::filesystem::create_directories(guide.parent_path());
   std::ofstream(guide) << "%PDF-1.5\n";
   // The host's transport is running when the user comes in: a start would end a learn.
@@ -131,8 +130,9 @@ void TEditorSession::PressToOpen(TPoint p) {
   e.HandleMouseMove(p);
   e.HandleMouseDown(p, TMouseButton::Left);
   const TRect window = e.ClientRect();
-  for (const TPoint away : {TPoint{1, window.Height - 2}, TPoint{window.Width - 2, window.Height - 2},
-                            TPoint{window.Width - 2, 1}, TPoint{1, 1}}) {
+  for (const TPoint away :
+       {TPoint{1, window.Height - 2}, TPoint{window.Width - 2, window.Height - 2},
+        TPoint{window.Width - 2, 1}, TPoint{1, 1}}) {
     bool covered = false;
     for (const auto& o : e.Overlays())
       covered = covered || (o->Visible() && o->Bounds().Contains(away));

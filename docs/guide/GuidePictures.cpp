@@ -4,7 +4,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "plugin/QvlChunk.h"
+#include "core/QvlChunk.h"
 #include "ui/linux/CairoCanvas.h"
 
 #include <filesystem>
@@ -84,10 +84,10 @@ void SetChord(TKreltoSetup& setup, const TChordDef& chord) {
 void MajorSevenths(TKreltoSetup& setup, int selected) {
   setup.Triggers.Reset(false);
   const TChordDef chords[] = {
-      {0, 0, "Maj", {0, 4, 7}},        {2, 2, "Min", {0, 3, 7}},       {4, 4, "Min", {0, 3, 7}},
-      {5, 5, "Maj", {0, 4, 7}},        {7, 7, "Maj", {0, 4, 7}},       {9, 9, "Min", {0, 3, 7}},
-      {11, 11, "Dim", {0, 3, 6}},      {1, 0, "Maj7", {0, 4, 7, 11}},  {3, 2, "Min7", {0, 3, 7, 10}},
-      {6, 5, "Maj7", {0, 4, 7, 11}},   {8, 7, "Dom7", {0, 4, 7, 10}},  {10, 9, "Min7", {0, 3, 7, 10}}};
+      {0, 0, "Maj", {0, 4, 7}},      {2, 2, "Min", {0, 3, 7}},      {4, 4, "Min", {0, 3, 7}},
+      {5, 5, "Maj", {0, 4, 7}},      {7, 7, "Maj", {0, 4, 7}},      {9, 9, "Min", {0, 3, 7}},
+      {11, 11, "Dim", {0, 3, 6}},    {1, 0, "Maj7", {0, 4, 7, 11}}, {3, 2, "Min7", {0, 3, 7, 10}},
+      {6, 5, "Maj7", {0, 4, 7, 11}}, {8, 7, "Dom7", {0, 4, 7, 10}}, {10, 9, "Min7", {0, 3, 7, 10}}};
   for (const TChordDef& chord : chords)
     SetChord(setup, chord);
   setup.ScaleTemplateName = "Major - Sevenths";
@@ -98,7 +98,7 @@ void MajorSevenths(TKreltoSetup& setup, int selected) {
 }
 
 void WithSetup(TEditorSession& s, const std::function<void(TKreltoSetup&)>& change) {
-  auto edit = s.Module().EditSetup();
+  auto edit = s.Module().Core().EditSetup();
   change(edit.Setup());
 }
 
@@ -114,21 +114,21 @@ void Strum(TEditorSession& s) {
                        {120, 20, 160, 40, -30, 30}};
   for (int n = 0; n < 5; ++n) {
     const std::string note = "Note" + std::to_string(n + 1);
-    s.Module().SetParameterByName(note + " Start", rows[n].Start);
-    s.Module().SetParameterByName(note + " Start Random", rows[n].StartRandom);
-    s.Module().SetParameterByName(note + " End", rows[n].End);
-    s.Module().SetParameterByName(note + " End Random", rows[n].EndRandom);
-    s.Module().SetParameterByName(note + " Velocity Scale", rows[n].Scale);
-    s.Module().SetParameterByName(note + " Velocity Random", rows[n].ScaleRandom);
+    s.Module().Core().SetParameterByName(note + " Start", rows[n].Start);
+    s.Module().Core().SetParameterByName(note + " Start Random", rows[n].StartRandom);
+    s.Module().Core().SetParameterByName(note + " End", rows[n].End);
+    s.Module().Core().SetParameterByName(note + " End Random", rows[n].EndRandom);
+    s.Module().Core().SetParameterByName(note + " Velocity Scale", rows[n].Scale);
+    s.Module().Core().SetParameterByName(note + " Velocity Random", rows[n].ScaleRandom);
   }
-  s.Module().NoteSetup().SameRandomVelocity = true;
+  s.Module().Core().NoteSetup().SameRandomVelocity = true;
 }
 
 void SavePreset(TEditorSession& s, const std::string& name) {
   TQvlChunk chunk;
-  s.Module().SavePreset(chunk, nullptr);
-  std::filesystem::create_directories(s.Module().PresetsFolder);
-  chunk.SaveToFile(s.Module().PresetFileName(name));
+  s.Module().Core().SavePreset(chunk, nullptr);
+  std::filesystem::create_directories(s.Module().Core().PresetsFolder);
+  chunk.SaveToFile(s.Module().Core().PresetFileName(name));
 }
 
 // --- places
@@ -192,7 +192,7 @@ TPicture Heading() {
   TEditorSession s;
   WithSetup(s, [](TKreltoSetup& setup) { MajorSevenths(setup, kKeyC); });
   SavePreset(s, "Strummed Sevenths");
-  s.Module().SetPresetName("Strummed Sevenths");
+  s.Module().Core().SetPresetName("Strummed Sevenths");
   s.Open();
   s.Play({NoteOn(0, kNoteC3, kVelocity)});
   return s.Capture({0, 0, s.Editor().Width(), kHeadingHeight});
@@ -290,8 +290,7 @@ TPicture DelayMenu() {
   Strum(s);
   s.Open();
   s.Click(s.Editor().btnTimingVelocityPanel->ClientToForm({20, 10}));
-  OpenMenuAt(s, TimingPageOf(s), RowPlace(1, kStartSlider), "start delay slider", {"Random"},
-             true);
+  OpenMenuAt(s, TimingPageOf(s), RowPlace(1, kStartSlider), "start delay slider", {"Random"}, true);
   s.Key(TKey::Right);
   const TRect row{kRowLeft + 80, kRowTops[1], 220, kRowTops[2] - kRowTops[1]};
   return s.Capture(s.WithOverlays(OnPage(TimingPageOf(s), row)));
@@ -355,7 +354,7 @@ TPicture MainSubmenu(const std::string& item, const std::function<void(TEditorSe
 
 TPicture CCRemove() {
   return MainSubmenu("MIDI CC Remove", [](TEditorSession& s) {
-    auto edit = s.Module().EditSetup();
+    auto edit = s.Module().Core().EditSetup();
     edit.MidiCCList().SetMapping("Note1 Start", 74);
     edit.MidiCCList().SetMapping("Note2 Start", 75);
     edit.MidiCCList().SetMapping("Note1 Velocity Scale", 7);
@@ -378,7 +377,7 @@ TPicture PresetBrowser() {
   for (const char* name : {"Ambient Pad", "init", "Jazz Voicings", "Octave Bass", "Power Fifths",
                            "Strummed Sevenths", "Soft Keys", "Wide Strings"})
     SavePreset(s, name);
-  s.Module().SetPresetName("Strummed Sevenths");
+  s.Module().Core().SetPresetName("Strummed Sevenths");
   s.Open();
   s.Click(s.Editor().btnPresets->ClientToForm({20, 10}));
   return s.CaptureWindow();
@@ -386,7 +385,7 @@ TPicture PresetBrowser() {
 
 TPicture SavePresetDialog() {
   TEditorSession s;
-  s.Module().SetPresetName("Strummed Sevenths");
+  s.Module().Core().SetPresetName("Strummed Sevenths");
   s.Open();
   if (OpenMainMenu(s, {"Save Preset"}))
     s.Key(TKey::Enter);

@@ -5,7 +5,7 @@
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlNumericInput.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "plugin/Plugin.h"
+#include "core/KreltoCore.h"
 #include "ui/Label.h"
 
 namespace krelto {
@@ -47,9 +47,9 @@ constexpr TOctaveLabel kOctaveLabels[] = {
 };
 } // namespace
 
-TfrmEditor::TfrmEditor(TVSTPluginBase& module)
+TfrmEditor::TfrmEditor(TKreltoCore& module)
     : TfrmVSTEditorMenu(module, kClientWidth, kClientHeight), timEditChordID(*this),
-      FPreviews(dynamic_cast<TVSTPlugin*>(&module)) {
+      FPreviews(&module) {
   FSoundingNotes.AllowDuplicates = true;
 
   btnPresets->SetBounds(kPresetsLeft, btnPresets->Top(), kPresetsWidth, btnPresets->Height());
@@ -229,9 +229,7 @@ void TfrmEditor::SetLearnedOctave(int32_t octave) {
 void TfrmEditor::UpdateControls() {
   // An octave learn that the module ended without an answer (the transport started, another
   // learn began) leaves no input waiting; one that has its answer ends in SetLearnedOctave.
-  const auto* plugin = dynamic_cast<const TVSTPlugin*>(&Module());
-  if (LearnInput && Module().LearnMode() != lmLearnOctave &&
-      !(plugin && plugin->LearnedOctave >= 0)) {
+  if (LearnInput && Module().LearnMode() != lmLearnOctave && Module().LearnedOctave < 0) {
     LearnInput->SetHighlight(false);
     LearnInput = nullptr;
   }
@@ -244,9 +242,8 @@ void TfrmEditor::UpdateControls() {
 void TfrmEditor::UpdateHighlightedKeys() {
   if (HighlightedNotes.Count() == 0)
     return;
-  HighlightedNotes.UpdateKeys([this](int32_t pitchClass, bool lit) {
-    SetTriggerKeyLit(pitchClass, lit);
-  });
+  HighlightedNotes.UpdateKeys(
+      [this](int32_t pitchClass, bool lit) { SetTriggerKeyLit(pitchClass, lit); });
   MidiKeysTrigger->Invalidate();
 }
 

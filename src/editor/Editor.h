@@ -23,6 +23,7 @@
 // changed through short edits (Module().EditSetup()), never held while a dialog is shown.
 #include "controls/QvlImages.h"
 #include "controls/QvlPopupMenu.h"
+#include "core/EditorLink.h"
 #include "editor/EditorPreviews.h"
 #include "editor/VSTEditorMenu.h"
 #include "model/ChordTemplates.h"
@@ -30,7 +31,6 @@
 #include "model/KreltoSetup.h"
 #include "model/QvlMidiNoteList.h"
 #include "model/TemplateLibrary.h"
-#include "plugin/EditorLink.h"
 
 #include <array>
 #include <string>
@@ -50,7 +50,7 @@ struct TGuiSingleKey;
 
 class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
  public:
-  explicit TfrmEditor(TVSTPluginBase& module);
+  explicit TfrmEditor(TKreltoCore& module);
   ~TfrmEditor() override;
 
   TQvlSpTBXSpeedButton* btnChordSetupPanel;

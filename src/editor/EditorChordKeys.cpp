@@ -6,8 +6,8 @@
 #include "Units/QvlCommon.h"
 #include "controls/QvlGuiMidiKeys.h"
 #include "controls/QvlGuiPanel.h"
+#include "core/KreltoCore.h"
 #include "editor/InputDlg.h"
-#include "plugin/VSTPluginBaseDM.h"
 #include "ui/InputState.h"
 
 #include <algorithm>
@@ -160,8 +160,8 @@ void TfrmEditor::BuildContextMenus() {
   popChord.Name = "popChord";
   for (int32_t position = 0; position < kNotePositionCount; ++position) {
     const std::string caption = std::to_string(position + 1);
-    TMenuItem& item = popChord.Items().Add(caption, position,
-                                           [this](TMenuItem& i) { popNote_1Click(int32_t(i.Tag)); });
+    TMenuItem& item = popChord.Items().Add(
+        caption, position, [this](TMenuItem& i) { popNote_1Click(int32_t(i.Tag)); });
     item.Name = "popNote_" + caption;
     popNotes[size_t(position)] = &item;
   }
@@ -242,9 +242,8 @@ void TfrmEditor::MidiKeysTriggerDrawKey(const TGuiSingleKey& Key, TCanvas& Bitma
   }
   if (root < 0)
     return;
-  const int rootHeight =
-      DrawOnKey(Bitmap, Key, std::string(NoteName(root)), KeyFont(Font, "Segoe UI", kRootPoints),
-                kRootGap);
+  const int rootHeight = DrawOnKey(Bitmap, Key, std::string(NoteName(root)),
+                                   KeyFont(Font, "Segoe UI", kRootPoints), kRootGap);
   if (chordID.empty())
     return;
   const TFont idFont =

@@ -1,7 +1,7 @@
 #include "editor/EditorFactory.h"
 
+#include "core/EditorWindow.h"
 #include "ui/MessageBox.h"
-#include "vst/VSTEditor.h"
 
 #ifdef _WIN32
 #include "ui/win32/Win32Window.h"
@@ -30,7 +30,7 @@ namespace {
 // What the module holds as its editor: the host interface's window and the editor link, over the
 // platform window that shows the form. The widget layer knows nothing of the host interface, so
 // the two meet here.
-class TEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
+class TEditorWindow : public IEditorWindow, public TEditorLinkForwarder {
  public:
   TEditorWindow(void* parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
       : TEditorLinkForwarder(editor), FWindow(PlatformParent(parent), std::move(form)) {}
@@ -44,11 +44,11 @@ class TEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
 
 } // namespace
 
-std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module) {
+std::unique_ptr<TfrmEditor> CreateEditorForm(TKreltoCore& module) {
   return std::make_unique<TfrmEditor>(module);
 }
 
-void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form) {
+void ShowEditorForm(TKreltoCore& module, TfrmEditor& form) {
   TForm* owner = &form;
   module.Messages->InstallSink([owner](const TQvlMessage& message) {
     ShowMessageBox(owner, message.Text, message.Caption, message.Kind, message.Buttons);
@@ -57,7 +57,7 @@ void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form) {
 }
 
 TEditorFormClass KreltoEditorFormClass() {
-  return [](TVSTPluginBase& module, void* parent) -> std::unique_ptr<IVSTEditorWindow> {
+  return [](TKreltoCore& module, void* parent) -> std::unique_ptr<IEditorWindow> {
     auto form = CreateEditorForm(module);
     TfrmEditor& editor = *form;
     auto window = std::make_unique<TEditorWindow>(parent, std::move(form), editor);

@@ -5,9 +5,9 @@
 // (those kept while no editor was open included).
 //
 // Thread rules: editor thread only (the factory runs inside effEditOpen).
+#include "core/EditorWindow.h"
+#include "core/KreltoCore.h"
 #include "editor/Editor.h"
-#include "plugin/VSTPluginBaseDM.h"
-#include "vst/VSTEditor.h"
 
 #include <memory>
 
@@ -34,7 +34,7 @@ class TEditorLinkForwarder : public IEditorLink {
 
 // The editor window without a window system, for pictures of the editor and for tests: the
 // module opens, idles and closes it through its dispatcher as it would a window in a host.
-class TOffscreenEditorWindow : public IVSTEditorWindow, public TEditorLinkForwarder {
+class TOffscreenEditorWindow : public IEditorWindow, public TEditorLinkForwarder {
  public:
   TOffscreenEditorWindow(std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
       : TEditorLinkForwarder(editor), Form(std::move(form)) {}
@@ -45,10 +45,10 @@ class TOffscreenEditorWindow : public IVSTEditorWindow, public TEditorLinkForwar
 };
 
 // Creates the editor form of the module (not shown yet).
-std::unique_ptr<TfrmEditor> CreateEditorForm(TVSTPluginBase& module);
+std::unique_ptr<TfrmEditor> CreateEditorForm(TKreltoCore& module);
 // Shows the module's messages over the form until the module removes the sink, then shows the
 // form (its first refresh from the module).
-void ShowEditorForm(TVSTPluginBase& module, TfrmEditor& form);
+void ShowEditorForm(TKreltoCore& module, TfrmEditor& form);
 
 // The window class the plugin library registers for its modules.
 TEditorFormClass KreltoEditorFormClass();

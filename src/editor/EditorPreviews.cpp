@@ -1,6 +1,6 @@
 #include "editor/EditorPreviews.h"
 
-#include "plugin/Plugin.h"
+#include "core/KreltoCore.h"
 
 #include <algorithm>
 

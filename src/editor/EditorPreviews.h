@@ -11,12 +11,12 @@
 
 namespace krelto {
 
-class TVSTPlugin;
+class TKreltoCore;
 
 class TEditorPreviews {
  public:
-  // Without a product module (a base module in tests) nothing is played.
-  explicit TEditorPreviews(TVSTPlugin* module) : FModule(module) {}
+  // Without a core nothing is played.
+  explicit TEditorPreviews(TKreltoCore* module) : FModule(module) {}
   ~TEditorPreviews() { EndAll(); }
   TEditorPreviews(const TEditorPreviews&) = delete;
   TEditorPreviews& operator=(const TEditorPreviews&) = delete;
@@ -30,7 +30,7 @@ class TEditorPreviews {
   bool Empty() const { return FTriggers.empty() && FNotes.empty(); }
 
  private:
-  TVSTPlugin* FModule;
+  TKreltoCore* FModule;
   std::vector<int32_t> FTriggers;
   std::vector<int32_t> FNotes;
 };

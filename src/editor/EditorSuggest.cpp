@@ -2,8 +2,8 @@
 // selected trigger's root, made anew each time the submenu opens.
 #include "editor/Editor.h"
 
+#include "core/KreltoCore.h"
 #include "model/QvlMidi.h"
-#include "plugin/VSTPluginBaseDM.h"
 
 namespace krelto {
 

@@ -3,8 +3,8 @@
 #include "editor/Editor.h"
 
 #include "Units/QvlCommon.h"
+#include "core/KreltoCore.h"
 #include "model/QvlMidi.h"
-#include "plugin/VSTPluginBaseDM.h"
 #include "ui/MessageBox.h"
 
 #include <stdexcept>

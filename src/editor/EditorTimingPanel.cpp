@@ -10,8 +10,8 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlGuiStitchedDial.h"
 #include "controls/QvlSlider.h"
-#include "plugin/PluginParameters.h"
-#include "plugin/VSTPluginBaseDM.h"
+#include "core/KreltoCore.h"
+#include "core/PluginParameters.h"
 #include "ui/Label.h"
 
 namespace krelto {

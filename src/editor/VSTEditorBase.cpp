@@ -2,7 +2,7 @@
 
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlImages.h"
-#include "plugin/VSTPluginBaseDM.h"
+#include "core/KreltoCore.h"
 #include "ui/SpeedButton.h"
 
 namespace krelto {
@@ -11,7 +11,7 @@ namespace {
 constexpr double kMainRadius = 5;
 } // namespace
 
-TfrmVSTEditorBase::TfrmVSTEditorBase(TVSTPluginBase& module, int clientWidth, int clientHeight)
+TfrmVSTEditorBase::TfrmVSTEditorBase(TKreltoCore& module, int clientWidth, int clientHeight)
     : TForm(clientWidth, clientHeight), timFormActivated(*this, kFormActivatedMs), FModule(module),
       FTile(LoadQvlImage(kImageEditorBackground)) {
   Caption = module.ProductName;

@@ -14,7 +14,7 @@ namespace krelto {
 
 class TImage;
 class TQvlGuiPanel;
-class TVSTPluginBase;
+class TKreltoCore;
 
 // Holds a window's Updating flag set for a scope and puts back what it was, also when setting a
 // control throws: refreshes nest (a refresh step may refresh another control).
@@ -32,11 +32,11 @@ class TUpdatingScope {
 
 class TfrmVSTEditorBase : public TForm {
  public:
-  TfrmVSTEditorBase(TVSTPluginBase& module, int clientWidth = kClientWidth,
+  TfrmVSTEditorBase(TKreltoCore& module, int clientWidth = kClientWidth,
                     int clientHeight = kClientHeight);
   ~TfrmVSTEditorBase() override;
 
-  TVSTPluginBase& Module() const { return FModule; }
+  TKreltoCore& Module() const { return FModule; }
 
   // Refreshes every control from the model.
   virtual void UpdateControls() {}
@@ -62,7 +62,7 @@ class TfrmVSTEditorBase : public TForm {
 
  private:
   void FormPaint(TCanvas& canvas, const TRect& clip);
-  TVSTPluginBase& FModule;
+  TKreltoCore& FModule;
   std::shared_ptr<const TImage> FTile;
 };
 

@@ -5,9 +5,9 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
+#include "core/KreltoCore.h"
 #include "editor/QvlShell.h"
 #include "model/QvlMidi.h"
-#include "plugin/VSTPluginBaseDM.h"
 #include "ui/Label.h"
 #include "ui/MessageBox.h"
 #include "ui/TextMetrics.h"
@@ -48,7 +48,7 @@ void DropLastCharacter(std::string& text) {
 
 } // namespace
 
-TfrmVSTEditorMenu::TfrmVSTEditorMenu(TVSTPluginBase& module, int clientWidth, int clientHeight)
+TfrmVSTEditorMenu::TfrmVSTEditorMenu(TKreltoCore& module, int clientWidth, int clientHeight)
     : TfrmVSTEditorBase(module, clientWidth, clientHeight), timInfo(*this, kInfoMs),
       DocumentOpener(&ShellOpen), FolderOpener(&OpenFolderInExplorer) {
   BuildMenu();
@@ -244,7 +244,7 @@ void TfrmVSTEditorMenu::InitPreset() {
 // ------------------------------------------------------------------------ main menu
 
 void TfrmVSTEditorMenu::ddmMenuPopup() {
-  TVSTPluginBase& module = Module();
+  TKreltoCore& module = Module();
   ddmMain_LowestOctave->Visible = false;
 
   const TLearnMode mode = module.LearnMode();
@@ -292,7 +292,7 @@ void TfrmVSTEditorMenu::ddmMenu_OpenUserGuideClick() {
 }
 
 void TfrmVSTEditorMenu::ddmMenu_AboutClick() {
-  const TVSTPluginBase& module = Module();
+  const TKreltoCore& module = Module();
   ShowMessageBox(this,
                  module.ProductName + " v" + module.VersionText +
                      "\r\rBuild date: " + GetModuleDateText(),

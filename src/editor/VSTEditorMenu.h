@@ -33,7 +33,7 @@ class TQvlSpTBXSpeedButton;
 
 class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
  public:
-  TfrmVSTEditorMenu(TVSTPluginBase& module, int clientWidth = kClientWidth,
+  TfrmVSTEditorMenu(TKreltoCore& module, int clientWidth = kClientWidth,
                     int clientHeight = kClientHeight);
   ~TfrmVSTEditorMenu() override;
 

@@ -5,8 +5,8 @@
 
 #include "Units/QvlCommon.h"
 #include "controls/QvlParameterControl.h"
+#include "core/KreltoCore.h"
 #include "editor/InputDlgNumeric.h"
-#include "plugin/VSTPluginBaseDM.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,7 +31,7 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
                                                const std::function<void()>& ResetControl,
                                                TShiftState Shift) {
-  TVSTPluginBase& module = Module();
+  TKreltoCore& module = Module();
   switch (module.LearnMode()) {
   case lmLearnCC:
     // A click on another control before a controller moves replaces the name.
@@ -48,7 +48,7 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
     }
     InputNumber(*this, "MIDI Set CC: " + ParameterName, "CC# (0-127)", current, 0, kFirstCC,
                 kLastCC, [this, ParameterName](bool ok, double value) {
-                  TVSTPluginBase& m = Module();
+                  TKreltoCore& m = Module();
                   if (ok) {
                     const auto cc = static_cast<int32_t>(RoundHalfEven(value));
                     {
@@ -172,7 +172,7 @@ void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
                               [this, name](TMenuItem&) {
                                 // Found again by name: a host may have loaded another state while
                                 // the menu was open.
-                                TVSTPluginBase& module = Module();
+                                TKreltoCore& module = Module();
                                 {
                                   auto edit = module.EditSetup();
                                   const int32_t index = edit.MidiCCList().IndexOfName(name);

@@ -4,10 +4,10 @@
 
 #include "Units/QvlCommon.h"
 #include "Units/QvlFiles.h"
+#include "core/KreltoCore.h"
+#include "core/QvlChunk.h"
 #include "editor/InputDlg.h"
 #include "editor/PresetsForm.h"
-#include "plugin/QvlChunk.h"
-#include "plugin/VSTPluginBaseDM.h"
 #include "ui/MessageBox.h"
 
 namespace krelto {
@@ -38,7 +38,7 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
 }
 
 void TfrmVSTEditorMenu::LoadPresetFile(const std::string& fileName) {
-  TVSTPluginBase& module = Module();
+  TKreltoCore& module = Module();
   try {
     TQvlChunk chunk;
     chunk.LoadFromFile(Utf8ToPath(fileName));
@@ -58,7 +58,7 @@ void TfrmVSTEditorMenu::SavePresetAs() {
             [this](bool ok, const std::string& value) {
               if (!ok)
                 return;
-              TVSTPluginBase& module = Module();
+              TKreltoCore& module = Module();
               const std::string cleaned = CleanFileName(TrimText(value));
               if (cleaned.empty()) {
                 if (!module.PresetName().empty()) {
@@ -83,7 +83,7 @@ void TfrmVSTEditorMenu::SavePresetAs() {
 }
 
 void TfrmVSTEditorMenu::WritePresetFile(const std::string& name, const std::string& path) {
-  TVSTPluginBase& module = Module();
+  TKreltoCore& module = Module();
   try {
     TQvlChunk chunk;
     module.SetPresetName(name);

@@ -300,7 +300,7 @@ void TVSTModule::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {
 bool TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {
   return false;
 }
-std::unique_ptr<IVSTEditorWindow> TVSTModule::CreateEditorWindow(void*) {
+std::unique_ptr<IEditorWindow> TVSTModule::CreateEditorWindow(void*) {
   return nullptr;
 }
 bool TVSTModule::HoldHostNotice(int32_t, float) {
@@ -400,9 +400,9 @@ VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, v
     return FCurrentProgram;
   case effSetProgramName:
     if (ptr && FCurrentProgram < static_cast<int32_t>(Programs.size()))
-      Programs[static_cast<size_t>(FCurrentProgram)].DisplayName =
-          FromHostText(std::string_view(static_cast<const char*>(ptr),
-                                        strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen)));
+      Programs[static_cast<size_t>(FCurrentProgram)].DisplayName = FromHostText(
+          std::string_view(static_cast<const char*>(ptr),
+                           strnlen(static_cast<const char*>(ptr), kVstMaxProgNameLen)));
     return 0;
   case effGetProgramName:
     if (FCurrentProgram < static_cast<int32_t>(Programs.size()))

@@ -13,8 +13,8 @@
 // - chunk calls arrive on a host thread; the product guards its own state (see Plugin.h).
 // Nothing thrown inside the module ever crosses into the host: every entry point catches.
 #include "Units/QvlAtomic.h"
+#include "Units/QvlEditorWindow.h"
 #include "vst/VSTAbi.h"
-#include "vst/VSTEditor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -119,7 +119,7 @@ class TVSTModule {
 
   // The host's next editor idle runs OnEditIdle once.
   void RequestEditorUpdate() noexcept { FEditorNeedsUpdate.store(true, std::memory_order_release); }
-  IVSTEditorWindow* EditorForm() const noexcept { return FEditor.get(); }
+  IEditorWindow* EditorForm() const noexcept { return FEditor.get(); }
 
   // Host callback wrapper; returns 0 when no host is attached yet (calls during creation).
   vst::VstIntPtr CallHost(int32_t opcode, int32_t index = 0, vst::VstIntPtr value = 0,
@@ -147,7 +147,7 @@ class TVSTModule {
   // effSetChunk answer 0, so the host knows it did not get the state it saved.
   virtual bool OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data);
   // Editor window life; CreateEditorWindow returns null when there is no editor to show.
-  virtual std::unique_ptr<IVSTEditorWindow> CreateEditorWindow(void* parentWindow);
+  virtual std::unique_ptr<IEditorWindow> CreateEditorWindow(void* parentWindow);
   // Whether effEditGetRect and effEditOpen have a window to speak of; by default what the flags
   // declare.
   virtual bool HasEditor() const;
@@ -159,14 +159,17 @@ class TVSTModule {
   virtual void OnEditorClosing() {}
   // A host-thread failure that must not cross the C boundary; the product reports it.
   virtual void OnHostCallFailure(const char* where, const std::exception& error) noexcept;
+  // Closes an open editor (OnEditorClosing first); products whose editor reaches parts they own
+  // call it from their destructor, while those parts still exist.
+  void CloseEditor();
+  // Appends one event to the block's MIDI output (audio thread).
+  void AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta);
 
  private:
   vst::VstIntPtr GetChunk(void** data, bool isPreset);
   vst::VstIntPtr SetChunk(const void* data, vst::VstIntPtr size, bool isPreset);
-  void AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta);
   void SendOutputEvents();
   void OpenEditor(void* parent);
-  void CloseEditor();
 
   vst::AEffect FEffect{};
   vst::AudioMasterCallback FAudioMaster = nullptr;
@@ -176,7 +179,7 @@ class TVSTModule {
   std::vector<vst::VstMidiEvent> FOutEvents;
   std::vector<std::byte> FOutEventsBlock; // VstEvents header followed by the pointers
   std::atomic<bool> FEditorNeedsUpdate{false};
-  std::unique_ptr<IVSTEditorWindow> FEditor;
+  std::unique_ptr<IEditorWindow> FEditor;
   vst::ERect FEditorRect{};
 
   friend struct TVSTModuleThunks;

@@ -14,7 +14,7 @@ using namespace krelto::test;
 
 namespace {
 
-void ShapeDemoPreset(TVSTPlugin& module) {
+void ShapeDemoPreset(TKreltoCore& module) {
   module.ResetSetup();
   {
     auto edit = module.EditSetup();
@@ -40,7 +40,7 @@ void ShapeDemoPreset(TVSTPlugin& module) {
 
 TEST(DemoPreset, ThePluginsWriterMakesTheCommittedBytes) {
   TPluginFixture f;
-  ShapeDemoPreset(*f.Module);
+  ShapeDemoPreset(*f.Core);
   const std::vector<uint8_t> written = f.Host.GetChunk(true);
   const std::vector<uint8_t> committed = demo::DemoPresetBytes();
   if (written == committed)
@@ -62,12 +62,12 @@ TEST(DemoPreset, ThePluginsWriterMakesTheCommittedBytes) {
 TEST(DemoPreset, LoadsTheTriadsItDescribes) {
   TPluginFixture f;
   ASSERT_EQ(f.Host.SetChunk(demo::DemoPresetBytes()), 1);
-  const TKreltoSetup setup = f.Module->EditSetup().Setup();
+  const TKreltoSetup setup = f.Core->EditSetup().Setup();
   for (const demo::TDemoTriad& triad : demo::kDemoTriads) {
     const TChordNotes& notes = setup.Triggers[triad.PitchClass].ChordNotes;
     ASSERT_EQ(notes.Count(), 3) << triad.ChordID;
     for (int32_t position = 0; position < 3; ++position)
       EXPECT_EQ(notes[position].Note, triad.Notes[position]) << triad.ChordID;
   }
-  EXPECT_EQ(f.Module->EditSetup().PresetName(), "") << "no such file in the presets folder";
+  EXPECT_EQ(f.Core->EditSetup().PresetName(), "") << "no such file in the presets folder";
 }

@@ -93,10 +93,10 @@ class RenderCommandLineTest : public ::testing::Test {
 
   // A preset (or with program false, a bank chunk as a host saves it) written by the plugin
   // itself after the test shaped a module.
-  std::string SavePreset(const char* name, const std::function<void(TVSTPlugin&)>& shape,
+  std::string SavePreset(const char* name, const std::function<void(TKreltoCore&)>& shape,
                          bool program = true) {
     testhost::TTestPlugin host(&CreatePluginEffect);
-    auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()));
+    auto* module = &dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()))->Core();
     module->ResetSetup();
     shape(*module);
     Spit(FDir / name, host.GetChunk(program));
@@ -314,7 +314,7 @@ TEST_F(RenderCommandLineTest, EveryToolAnswersHelpAndVersionAndRefusesStrayArgum
 // The worked chord through the executable and the plugin library: a preset with C-E-G at start
 // delays 0, 100 and 200 ms, note 60 at the start.
 TEST_F(RenderCommandLineTest, WorkedChordFromAPresetFileOrAHostsBankChunk) {
-  const auto worked = [](TVSTPlugin& m) {
+  const auto worked = [](TKreltoCore& m) {
     {
       auto edit = m.EditSetup();
       TTriggerItem& c = edit.Setup().Triggers[0];
@@ -563,7 +563,7 @@ TEST_F(RenderCommandLineTest, OutputGapsBeyondADeltaTimeAreWritten) {
 // With the same seed, a preset's random spreads come out the same, whatever the block size; the
 // seed reaches the plugin through KRELTO_SEED, which may also be set by hand.
 TEST_F(RenderCommandLineTest, TheSameSeedRendersTheSameFileAtAnyBlockSize) {
-  const std::string preset = SavePreset("Random.quorvel4p", [](TVSTPlugin& m) {
+  const std::string preset = SavePreset("Random.quorvel4p", [](TKreltoCore& m) {
     {
       auto edit = m.EditSetup();
       TTriggerItem& c = edit.Setup().Triggers[0];

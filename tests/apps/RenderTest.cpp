@@ -54,9 +54,9 @@ class RenderTest : public ::testing::Test {
     std::filesystem::remove_all(FData);
   }
 
-  std::unique_ptr<TTestPlugin> MakePlugin(const std::function<void(TVSTPlugin&)>& shape) {
+  std::unique_ptr<TTestPlugin> MakePlugin(const std::function<void(TKreltoCore&)>& shape) {
     auto plugin = std::make_unique<TTestPlugin>(&CreatePluginEffect);
-    auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(plugin->Effect()));
+    auto* module = &dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(plugin->Effect()))->Core();
     EXPECT_NE(module, nullptr);
     module->ResetSetup();
     shape(*module);
@@ -64,9 +64,9 @@ class RenderTest : public ::testing::Test {
   }
 
   // Trigger C plays C-E-G at positions 0, 1, 2, started after the given delays.
-  static std::function<void(TVSTPlugin&)> MajorTriad(std::array<int, 3> startMs,
-                                                     std::array<int, 3> endMs = {0, 0, 0}) {
-    return [=](TVSTPlugin& m) {
+  static std::function<void(TKreltoCore&)> MajorTriad(std::array<int, 3> startMs,
+                                                      std::array<int, 3> endMs = {0, 0, 0}) {
+    return [=](TKreltoCore& m) {
       {
         auto edit = m.EditSetup();
         TTriggerItem& c = edit.Setup().Triggers[0];
@@ -175,7 +175,7 @@ TEST_F(RenderTest, StrumsPressedApartEachListTheirOwnNotes) {
                {TEvent::Channel(0, kOn, 60, 100), TEvent::Channel(16, kOn, 64, 100),
                 TEvent::Channel(1000, kOff, 60, 0), TEvent::Channel(1000, kOff, 64, 0)});
   for (int32_t block : {512, 1024, 2048}) {
-    auto plugin = MakePlugin([](TVSTPlugin& m) {
+    auto plugin = MakePlugin([](TKreltoCore& m) {
       MajorTriad({0, 20, 40})(m);
       auto edit = m.EditSetup();
       TTriggerItem& e = edit.Setup().Triggers[4];

@@ -100,7 +100,7 @@ TEST_F(ChordLibrary, AChordLineReplacesTheSelectedTriggersChord) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Path);
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       TTriggers& triggers = edit.Setup().Triggers;
       triggers.SelectedIndex = c.Trigger;
       triggers[c.Trigger].SetChordID("Old");
@@ -119,7 +119,7 @@ TEST_F(ChordLibrary, AChordLineReplacesTheSelectedTriggersChord) {
 TEST_F(ChordLibrary, AChordForATriggerWithoutRootIsRefused) {
   Open();
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = 1; // C#: no root in a fresh setup
   }
   ASSERT_TRUE(ChooseChord("Major"));
@@ -150,7 +150,7 @@ TEST_F(ChordLibrary, TheMenuMarksTheChordOfTheSelectedTrigger) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.ChordID);
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       edit.Setup().Triggers.Selected().SetChordID(c.ChordID);
     }
     OpenChordMenu();
@@ -261,7 +261,7 @@ TEST_F(ChordLibrary, WithoutUsableFilesTheDefaultsServe) {
   Host.Dispatch(vst::effEditClose);
 
   WriteFile(Data.Root / "blocked", "a file where a folder should be");
-  Module->DataFolder = (Data.Root / "blocked" / "Krelto").string() + "/";
+  Core->DataFolder = (Data.Root / "blocked" / "Krelto").string() + "/";
   Open();
   EXPECT_EQ(Editor().ChordList, Lines(Editor().sthFileSetup.Lines(kChordsFileName)));
   EXPECT_EQ(Editor().ScaleTemplateList,

@@ -23,7 +23,7 @@ std::string FileTag(int style) {
 
 TEST_P(ChordSetupSnapshots, ChordSetupPage) {
   const int style = GetParam();
-  Module->SetStyle(style);
+  Core->SetStyle(style);
   Open();
   ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
   // "Major - Sevenths" on C in Easy Mode applied (variations on the black keys), trigger A
@@ -45,7 +45,7 @@ TEST_P(ChordSetupSnapshots, ChordSetupPage) {
 
 // Tab reaches the browser's buttons: the one with the focus shows it.
 TEST_P(ChordSetupSnapshots, PresetBrowserWithTheFocusOnOK) {
-  Module->SetStyle(GetParam());
+  Core->SetStyle(GetParam());
   for (const char* name : {"Ambient Pad", "Dark Strings"})
     SavePresetFile(name);
   Open();

@@ -24,12 +24,11 @@ TEST_F(ChordSetup, PageLayout) {
     const TControl* Control;
     TRect Bounds; // on the page
   };
-  for (const TCase& c : {TCase{&Triggers(), {0, 0, 435, 184}},
-                         TCase{&Chord(), {0, 249, 906, 140}},
-                         TCase{E().prevPreviewChord, {310, 190, 125, 24}},
-                         TCase{E().btnChordMenu, {0, 219, 24, 24}},
-                         TCase{E().lblOctaveMin2, {1, 227, 181, 18}},
-                         TCase{E().lblOctavePlus2, {724, 227, 181, 18}}}) {
+  for (const TCase& c :
+       {TCase{&Triggers(), {0, 0, 435, 184}}, TCase{&Chord(), {0, 249, 906, 140}},
+        TCase{E().prevPreviewChord, {310, 190, 125, 24}}, TCase{E().btnChordMenu, {0, 219, 24, 24}},
+        TCase{E().lblOctaveMin2, {1, 227, 181, 18}},
+        TCase{E().lblOctavePlus2, {724, 227, 181, 18}}}) {
     SCOPED_TRACE(c.Control->Name);
     EXPECT_EQ(c.Control->FormRect(), c.Bounds.Offset(page.X, page.Y));
   }
@@ -46,8 +45,8 @@ TEST_F(ChordSetup, PageLayout) {
   const TRect column{683, 0, 906 - 683, 184};
   for (const auto& child : E().panChordSetup->Children()) {
     const TControl* c = child.get();
-    const bool beside = c != E().panWizard && c->Visible() &&
-                        c->Bounds().Intersects({448, 0, 906 - 448, 184});
+    const bool beside =
+        c != E().panWizard && c->Visible() && c->Bounds().Intersects({448, 0, 906 - 448, 184});
     EXPECT_FALSE(beside && c->Bounds().Union(column) != column) << c->Name;
   }
 }
@@ -157,7 +156,7 @@ TEST_F(ChordSetup, ChangingTheRootTransposesTheChord) {
     SCOPED_TRACE(c.NewRoot);
     SetChord(0, 0, {});
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       for (auto [note, position] : c.Before)
         edit.Setup().Triggers[0].ChordNotes.Append(note, position);
     }
@@ -232,7 +231,7 @@ TEST_F(ChordSetup, ChordIDByDoubleClickAfterTheTimerOrFromTheMenu) {
   Type(E(), "Fmaj7#11");
   Key(E(), TKey::Enter);
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     EXPECT_EQ(edit.Setup().Triggers[5].ChordID(), "Fmaj7#") << "six characters at most";
   }
   EXPECT_EQ(KeyTexts(Triggers())[5], (std::vector<std::string>{"Fmaj7#", "F"}));
@@ -251,7 +250,7 @@ TEST_F(ChordSetup, ChordIDByDoubleClickAfterTheTimerOrFromTheMenu) {
   EXPECT_EQ(TopOverlayAs<TfrmInputDlg>(E())->txtValue->Text(), "Fmaj7#");
   Type(E(), "x");
   Key(E(), TKey::Escape);
-  auto edit = Module->EditSetup();
+  auto edit = Core->EditSetup();
   EXPECT_EQ(edit.Setup().Triggers[5].ChordID(), "Fmaj7#");
 }
 
@@ -326,7 +325,7 @@ TEST_F(ChordSetup, TriggerKeysLightForMidiAtTheNextIdleAndRefuseMousePressesMean
 
 TEST_F(ChordSetup, PreviewChordPlaysTheSelectedTriggerThroughTheEngine) {
   SetChord(2, 2, {{2, 0}, {5, 1}, {9, 2}});
-  Module->SetParameterByName("Note2 Start", 10); // ms: the engine's timing applies
+  Core->SetParameterByName("Note2 Start", 10); // ms: the engine's timing applies
   Open();
   ClickKey(Triggers(), 2);
   Play();
@@ -382,7 +381,7 @@ TEST_F(ChordSetup, NoNoteIsLeftHangingWhenAPressIsCutShort) {
         E().HandleMouseUp({900, 20}, TMouseButton::Left, TShiftKey::Ctrl);
         break;
       case TCut::DialogOpens:
-        Module->Messages->ReportMessage({"Something happened.", "Test"});
+        Core->Messages->ReportMessage({"Something happened.", "Test"});
         Idle();
         ASSERT_NE(MessageBoxShown(), nullptr);
         break;
@@ -415,7 +414,7 @@ TEST_F(ChordSetup, NoNoteIsLeftHangingWhenAPressIsCutShort) {
 TEST_F(ChordSetup, RefreshAtShowInitAndPresetLoad) {
   SetChord(3, 3, {{3, 0}, {10, 1}});
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = 3;
     edit.Setup().ShowTimingVelocity = true;
   }

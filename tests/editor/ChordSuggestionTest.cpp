@@ -14,7 +14,7 @@ constexpr int kSuggestChordRow = 0;
 class ChordSuggestion : public TChordEditorFixture {
  protected:
   void Select(int32_t trigger) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = trigger;
   }
   // Opens the chord menu and hovers "Suggest Chord"; the captions it then shows.
@@ -69,7 +69,7 @@ TEST_F(ChordSuggestion, NoticesWhenThereIsNothingToSuggest) {
   EXPECT_EQ(Editor().ccmChord_SuggestChord->Items().front()->Tag, -1);
   CloseMenus();
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     for (TTriggerItem& t : edit.Setup().Triggers)
       t.RootNote = kUnassignedRoot;
     edit.Setup().Triggers[1].RootNote = 1;
@@ -82,7 +82,7 @@ TEST_F(ChordSuggestion, ASuggestionSetsItsChordOnTheSelectedTrigger) {
   Open();
   Select(2);
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers[2].ChordNotes.AddNote(5, true); // replaced, not kept
   }
   Host.TakeAutomation();

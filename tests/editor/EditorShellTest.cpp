@@ -62,7 +62,7 @@ TEST_F(Shell, PresetButtonShowsTheNameCutToFitWithoutEllipsis) {
   for (const TCase& c : {TCase{"", false}, TCase{"Warm Pads", false}, TCase{longName, true},
                          TCase{wideLetters, true}}) {
     SCOPED_TRACE(c.Name);
-    Module->SetPresetName(c.Name);
+    Core->SetPresetName(c.Name);
     Idle(); // the module refreshes the heading at its next idle
     const std::string shown = button.Caption();
     if (c.Name.empty()) {
@@ -95,13 +95,13 @@ TEST_F(Shell, InfoTextGoesAfterThreeSecondsWhileALearnPromptStays) {
     After(3000);
   EXPECT_EQ(Info(), "MIDI Learn: Click control");
   ASSERT_TRUE(Choose("MIDI CC Learn")); // toggles off
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   EXPECT_EQ(Info(), "");
 }
 
 TEST_F(Shell, AnEmptyInfoLineShowsTheNotesThePluginSounds) {
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     TTriggerItem& c = edit.Setup().Triggers[0];
     c.ChordNotes.Clear();
     c.ChordNotes.Append(0, 0);
@@ -129,16 +129,16 @@ TEST_F(Shell, AClickOnTheMainAreaEndsLearningAndOneOnTheHeadingDoesNot) {
   for (const char* command : {"MIDI CC Learn", "MIDI Set CC"}) {
     SCOPED_TRACE(command);
     ASSERT_TRUE(Choose(command));
-    const TLearnMode mode = Module->LearnMode();
+    const TLearnMode mode = Core->LearnMode();
     ASSERT_NE(mode, lmNone);
     ClickAt(e, heading);
-    EXPECT_EQ(Module->LearnMode(), mode);
+    EXPECT_EQ(Core->LearnMode(), mode);
     ClickAt(e, mainArea);
-    EXPECT_EQ(Module->LearnMode(), lmNone);
+    EXPECT_EQ(Core->LearnMode(), lmNone);
     EXPECT_EQ(Info(), "");
     ASSERT_TRUE(Choose(command));
     ClickAt(e, page);
-    EXPECT_EQ(Module->LearnMode(), lmNone);
+    EXPECT_EQ(Core->LearnMode(), lmNone);
   }
 }
 
@@ -154,7 +154,7 @@ TEST_F(Shell, MenuListsItsCommandsAndOffersTheGuideOnlyWhenOneExists) {
   EXPECT_FALSE(Editor().btnMenu->ShowsPressedGlyph()) << "the button comes up with its menu";
 
   // The guide is looked for when the window is made.
-  const std::string guide = Module->DataFolder + Module->UserGuideFileName;
+  const std::string guide = Core->DataFolder + Core->UserGuideFileName;
   WriteFile(guide, "%PDF");
   Host.Dispatch(vst::effEditClose);
   Open();
@@ -182,21 +182,21 @@ struct TLowestOctaveGuard {
 TEST_F(Shell, SkinAndLowestOctaveChoicesAreSavedAndCheckedInTheMenu) {
   TLowestOctaveGuard guard;
   Open();
-  ASSERT_EQ(Module->Style, 0);
+  ASSERT_EQ(Core->Style, 0);
   ASSERT_TRUE(Choose("Skin/Dark"));
-  EXPECT_EQ(Module->Style, 1);
+  EXPECT_EQ(Core->Style, 1);
   ASSERT_NE(MessageBoxShown(), nullptr);
   EXPECT_EQ(MessageBoxShown()->Text(),
             "Please close and re-open the plugin window for skin changes to take effect.");
   EXPECT_EQ(MessageBoxShown()->Caption(), "Change Skin");
   ASSERT_TRUE(Answer(TMsgDlgBtn::OK));
-  EXPECT_EQ(LoadSettingsFile(Module->SettingsFileName).Style, 1) << "saved at once";
+  EXPECT_EQ(LoadSettingsFile(Core->SettingsFileName).Style, 1) << "saved at once";
   ASSERT_TRUE(Choose("Skin/Dark"));
   EXPECT_EQ(MessageBoxShown(), nullptr) << "the skin in use: no notice";
 
   ASSERT_TRUE(Choose("Lowest Octave/-1"));
   EXPECT_EQ(GetMidiLowestOctave(), -1);
-  EXPECT_EQ(LoadSettingsFile(Module->SettingsFileName).LowestOctave, -1);
+  EXPECT_EQ(LoadSettingsFile(Core->SettingsFileName).LowestOctave, -1);
 
   Click(Editor(), *Editor().btnMenu);
   auto checked = [](TMenuItem& parent) {
@@ -222,24 +222,24 @@ TEST_F(Shell, AboutNamesProductVersionAndTheLibrarysDate) {
 }
 
 TEST_F(Shell, InitAsksFirstAndOnlyYesResets) {
-  Module->SetParameterByName("Note1 Start", 250);
-  Module->SetPresetName("Keep");
+  Core->SetParameterByName("Note1 Start", 250);
+  Core->SetPresetName("Keep");
   Open();
   ASSERT_TRUE(Choose("Init"));
   ASSERT_NE(MessageBoxShown(), nullptr);
   EXPECT_EQ(MessageBoxShown()->Text(), "Initialize preset?");
   ASSERT_TRUE(Answer(TMsgDlgBtn::No));
-  EXPECT_EQ((*Module->ParameterValues)["Note1 Start"].Value.Load(), 250);
+  EXPECT_EQ((*Core->ParameterValues)["Note1 Start"].Value.Load(), 250);
   ASSERT_TRUE(Choose("Init"));
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
-  EXPECT_EQ((*Module->ParameterValues)["Note1 Start"].Value.Load(), 0);
-  EXPECT_EQ(Module->PresetName(), "");
+  EXPECT_EQ((*Core->ParameterValues)["Note1 Start"].Value.Load(), 0);
+  EXPECT_EQ(Core->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
 }
 
 TEST_F(Shell, MessagesRaisedWhileNoEditorWasOpenShowOnceItOpens) {
-  Module->Messages->ReportFailure("Error loading preset.", "Load Preset",
-                                  std::runtime_error("Stream read error"));
+  Core->Messages->ReportFailure("Error loading preset.", "Load Preset",
+                                std::runtime_error("Stream read error"));
   Open();
   ASSERT_NE(MessageBoxShown(), nullptr);
   EXPECT_EQ(MessageBoxShown()->Text(), "Error loading preset.\r\n\r\n\"Stream read error\"");
@@ -252,7 +252,7 @@ TEST_F(Shell, ClosingWithADialogOpenEndsLearningAndLeavesNothingBehind) {
   ASSERT_TRUE(Choose("Save Preset"));
   ASSERT_NE(Editor().TopOverlay(), nullptr);
   Host.Dispatch(vst::effEditClose);
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   Idle();
   Open();
   EXPECT_EQ(Editor().TopOverlay(), nullptr);

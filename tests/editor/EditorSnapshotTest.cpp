@@ -24,13 +24,13 @@ double Changed(const TImage& a, const TImage& b) {
 
 TEST_P(Snapshots, ShellMenuBrowserDialogsAndMessageBox) {
   const int style = GetParam();
-  Module->SetStyle(style); // the module applies it when the editor opens
+  Core->SetStyle(style); // the module applies it when the editor opens
   for (const char* name : {"Ambient Pad", "Bright & Wide", "Dark Strings", "init", "Jazz Voicings",
                            "Power Fifths", "Soft Keys", "Velocity Layers"})
     SavePresetFile(name);
-  Module->SetPresetName("Dark Strings");
+  Core->SetPresetName("Dark Strings");
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.MidiCCList().SetMapping("Note1 Start", 74);
   }
   Open();

@@ -22,10 +22,10 @@ class MidiCC : public TEditorFixture {
     First = Editor().sliderNoteStart[0];
     Second = Editor().sliderNoteStart[1];
   }
-  float Value(const std::string& name) { return (*Module->ParameterValues)[name].Value.Load(); }
+  float Value(const std::string& name) { return (*Core->ParameterValues)[name].Value.Load(); }
   int32_t MappedCC(const std::string& name) {
-    const int32_t i = Module->EditSetup().MidiCCList().IndexOfName(name);
-    return i < 0 ? -1 : Module->EditSetup().MidiCCList().GetItem(i).CC;
+    const int32_t i = Core->EditSetup().MidiCCList().IndexOfName(name);
+    return i < 0 ? -1 : Core->EditSetup().MidiCCList().GetItem(i).CC;
   }
   TfrmInputDlgNumeric* NumberDialog() { return TopOverlayAs<TfrmInputDlgNumeric>(Editor()); }
   std::vector<std::string> RemoveItems() {
@@ -50,11 +50,11 @@ TEST_F(MidiCC, SetCCProposesOneOrTheMappedNumberAndStoresTheAnswer) {
   EXPECT_EQ(NumberDialog()->txtNumeric->Text(), "1");
   Key(Editor(), TKey::Escape);
   EXPECT_EQ(MappedCC("Note1 Start"), -1);
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   EXPECT_EQ(Info(), "");
 
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.MidiCCList().SetMapping("Note1 Start", 74);
   }
   ASSERT_TRUE(Choose("MIDI Set CC"));
@@ -66,9 +66,9 @@ TEST_F(MidiCC, SetCCProposesOneOrTheMappedNumberAndStoresTheAnswer) {
   Host.TakeAutomation();
   Key(Editor(), TKey::Enter);
   EXPECT_EQ(MappedCC("Note1 Start"), 20);
-  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 1) << "replaced, not added";
+  EXPECT_EQ(Core->EditSetup().MidiCCList().Count(), 1) << "replaced, not added";
   EXPECT_EQ(Info(), "Note1 Start = CC# 20");
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host is told";
 }
 
@@ -86,7 +86,7 @@ TEST_F(MidiCC, LearnTakesTheLastClickedControlAndTheNextController) {
   EXPECT_EQ(MappedCC("Note2 Start"), 21);
   EXPECT_EQ(MappedCC("Note1 Start"), -1);
   EXPECT_EQ(Info(), "Note2 Start = CC# 21");
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   EXPECT_EQ(Value("Note2 Start"), 0) << "the learning controller's value plays no part";
 
   Host.Block(64, {CC(0, 21, 127)});
@@ -98,7 +98,7 @@ TEST_F(MidiCC, LearnTakesTheLastClickedControlAndTheNextController) {
 TEST_F(MidiCC, TheMenuMarksTheRunningCommand) {
   for (TLearnMode mode : {lmNone, lmLearnCC, lmSetCC}) {
     SCOPED_TRACE(int(mode));
-    Module->SetLearnMode(mode);
+    Core->SetLearnMode(mode);
     Click(Editor(), *Editor().btnMenu);
     EXPECT_EQ(Editor().ddmMenu_MidiCCLearn->Checked, mode == lmLearnCC);
     EXPECT_EQ(Editor().ddmMenu_MidiCCLearn->Bold, mode == lmLearnCC);
@@ -115,7 +115,7 @@ TEST_F(MidiCC, RemoveListsByControllerThenNameAndIsDisabledWhenEmpty) {
   Key(Editor(), TKey::Escape);
 
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.MidiCCList().SetMapping("Note3 Start", 10);
     edit.MidiCCList().SetMapping("Note1 Start", 7);
     edit.MidiCCList().SetMapping("Note2 End", 10);
@@ -128,7 +128,7 @@ TEST_F(MidiCC, RemoveListsByControllerThenNameAndIsDisabledWhenEmpty) {
   ASSERT_TRUE(
       ClickMenuPath(Editor(), Editor().ddmMenu.Items(), "MIDI CC Remove/CC# 10 - Note2 End"));
   EXPECT_EQ(MappedCC("Note2 End"), -1);
-  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 2);
+  EXPECT_EQ(Core->EditSetup().MidiCCList().Count(), 2);
   EXPECT_FALSE(Host.TakeAutomation().empty());
   EXPECT_EQ(Info(), "");
 }
@@ -140,7 +140,7 @@ TEST_F(MidiCC, CtrlClickResetsTheParameterAndRefreshesTheControl) {
   };
   for (const TCase& c : {TCase{300, true}, TCase{0, false}}) {
     SCOPED_TRACE(c.Start);
-    Module->SetParameterByName("Note1 Start", c.Start);
+    Core->SetParameterByName("Note1 Start", c.Start);
     Editor().Updating = true; // out of step with its parameter, which stays as it is
     First->SetValue(500);
     Editor().Updating = false;

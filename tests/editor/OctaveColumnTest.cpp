@@ -25,15 +25,15 @@ class OctaveColumn : public TEditorFixture {
   // Changes the setup as a host's chunk would, and lets the editor catch up.
   template <class F> void SetSetup(F&& change) {
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       change(edit.Setup());
     }
-    Module->RequestEditorUpdate();
+    Core->RequestEditorUpdate();
     Idle();
     Host.TakeAutomation();
   }
   TKreltoSetup Stored() {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     TKreltoSetup copy;
     copy.OctaveRangeFrom = edit.Setup().OctaveRangeFrom;
     copy.OctaveRangeTo = edit.Setup().OctaveRangeTo;
@@ -233,7 +233,7 @@ TEST_F(OctaveColumn, LearnTakesTheOctaveOfTheNextNoteAndNeverInvertsTheRange) {
     });
     ChooseLearn(*c.Input);
     EXPECT_TRUE(c.Input->Highlight());
-    EXPECT_EQ(Module->LearnMode(), lmLearnOctave);
+    EXPECT_EQ(Core->LearnMode(), lmLearnOctave);
     EXPECT_EQ(Info(), "Learn Octave: Press key on MIDI keyboard");
     Host.TakeOutput();
 
@@ -245,7 +245,7 @@ TEST_F(OctaveColumn, LearnTakesTheOctaveOfTheNextNoteAndNeverInvertsTheRange) {
     EXPECT_EQ(Stored().OctaveRangeTo, c.ToAfter);
     EXPECT_FALSE(c.Input->Highlight());
     EXPECT_EQ(Info(), "") << "the learn text is gone";
-    EXPECT_EQ(Module->LearnMode(), lmNone);
+    EXPECT_EQ(Core->LearnMode(), lmNone);
     EXPECT_TRUE(Host.TakeOutput().empty()) << "the learning note is not played";
   }
 }
@@ -285,7 +285,7 @@ TEST_F(OctaveColumn, AnyOtherActionEndsTheLearnWithoutAResult) {
     ASSERT_TRUE(e.inputOctaveRangeFrom->Highlight());
     c.Action();
     EXPECT_FALSE(e.inputOctaveRangeFrom->Highlight());
-    EXPECT_EQ(Module->LearnMode(), lmNone);
+    EXPECT_EQ(Core->LearnMode(), lmNone);
     Host.Block(64, {NoteOn(0, 62, 100)});
     Idle();
     EXPECT_EQ(e.inputOctaveRangeFrom->ValueAsInteger(), 0);
@@ -298,7 +298,7 @@ TEST_F(OctaveColumn, AnyOtherActionEndsTheLearnWithoutAResult) {
 TEST_F(OctaveColumn, ChangingTheLowestOctaveRenumbersTextsAndMenuButNotTheSetup) {
   TfrmEditor& e = Editor();
   TLowestOctaveGuard restore(-2);
-  Module->SetLowestOctave(-2); // the setting and the numbering in use agree
+  Core->SetLowestOctave(-2); // the setting and the numbering in use agree
   ASSERT_TRUE(Choose("Lowest Octave/-2"));
   EXPECT_EQ(e.inputOctaveRangeFrom->Text(), kMinus + "2");
   EXPECT_EQ(e.inputOctaveRangeTo->Text(), "8");

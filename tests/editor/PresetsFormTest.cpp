@@ -14,10 +14,10 @@ using namespace test;
 
 class Presets : public TEditorFixture {
  protected:
-  float Note1Start() { return (*Module->ParameterValues)["Note1 Start"].Value.Load(); }
+  float Note1Start() { return (*Core->ParameterValues)["Note1 Start"].Value.Load(); }
   // Saves a preset whose "Note1 Start" tells it apart.
   void MakePreset(const std::string& name, float note1Start = 0) {
-    Module->SetParameterByName("Note1 Start", note1Start);
+    Core->SetParameterByName("Note1 Start", note1Start);
     SavePresetFile(name);
   }
   TfrmInputDlg* NameDialog() { return TopOverlayAs<TfrmInputDlg>(Editor()); }
@@ -62,7 +62,7 @@ class Presets : public TEditorFixture {
 };
 
 TEST_F(Presets, SavingCleansTheNameAndWritesTheFile) {
-  Module->SetPresetName("Old");
+  Core->SetPresetName("Old");
   Open();
   ASSERT_TRUE(Choose("Save Preset"));
   ASSERT_NE(NameDialog(), nullptr);
@@ -74,16 +74,16 @@ TEST_F(Presets, SavingCleansTheNameAndWritesTheFile) {
   Host.TakeAutomation();
   SaveAs("  a/b ");
   EXPECT_TRUE(std::filesystem::exists(PresetPath("a_b")));
-  EXPECT_EQ(Module->PresetName(), "a_b");
+  EXPECT_EQ(Core->PresetName(), "a_b");
   EXPECT_EQ(Editor().btnPresets->Caption(), "a_b");
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host learns that the state changed";
 }
 
 TEST_F(Presets, ABlankNameClearsThePresetNameAndWritesNothing) {
-  Module->SetPresetName("Current");
+  Core->SetPresetName("Current");
   Open();
   SaveAs("   ");
-  EXPECT_EQ(Module->PresetName(), "");
+  EXPECT_EQ(Core->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
   EXPECT_FALSE(std::filesystem::exists(PresetsFolder()));
 }
@@ -91,8 +91,8 @@ TEST_F(Presets, ABlankNameClearsThePresetNameAndWritesNothing) {
 TEST_F(Presets, SavingOverAnExistingPresetAsksFirst) {
   MakePreset("Lead", 100);
   const std::string before = ReadFile(PresetPath("Lead"));
-  Module->SetPresetName("Other");
-  Module->SetParameterByName("Note1 Start", 700);
+  Core->SetPresetName("Other");
+  Core->SetParameterByName("Note1 Start", 700);
   Open();
   SaveAs("Lead");
   ASSERT_NE(MessageBoxShown(), nullptr);
@@ -100,14 +100,14 @@ TEST_F(Presets, SavingOverAnExistingPresetAsksFirst) {
   EXPECT_EQ(MessageBoxShown()->Caption(), "Preset Exists");
   ASSERT_TRUE(Answer(TMsgDlgBtn::No));
   EXPECT_EQ(ReadFile(PresetPath("Lead")), before);
-  EXPECT_EQ(Module->PresetName(), "Other");
+  EXPECT_EQ(Core->PresetName(), "Other");
 
   SaveAs("Lead");
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
   EXPECT_NE(ReadFile(PresetPath("Lead")), before);
-  EXPECT_EQ(Module->PresetName(), "Lead");
-  Module->SetParameterByName("Note1 Start", 0);
-  Module->LoadInitPreset();
+  EXPECT_EQ(Core->PresetName(), "Lead");
+  Core->SetParameterByName("Note1 Start", 0);
+  Core->LoadInitPreset();
   ASSERT_TRUE(Choose("Load Preset"));
   ASSERT_NE(Browser(), nullptr);
   Click(Editor(), *Browser()->btnOK);
@@ -118,7 +118,7 @@ TEST_F(Presets, BrowserOpensCentredSortedWithTheCurrentPresetSelected) {
   for (const char* name : {"b", "A", "init", "c&d"})
     MakePreset(name);
   WriteFile(PresetsFolder() / "notes.txt", "not a preset");
-  Module->SetPresetName("B"); // found without regard to case
+  Core->SetPresetName("B"); // found without regard to case
   Open();
   Click(Editor(), *Editor().btnPresets);
   ASSERT_NE(Browser(), nullptr);
@@ -129,7 +129,7 @@ TEST_F(Presets, BrowserOpensCentredSortedWithTheCurrentPresetSelected) {
   Click(Editor(), *Browser()->btnCancel);
   EXPECT_EQ(Browser(), nullptr);
 
-  Module->SetPresetName("gone");
+  Core->SetPresetName("gone");
   Idle();
   ASSERT_TRUE(Choose("Load Preset"));
   EXPECT_EQ(Selected(), "A") << "without the current preset the first is selected";
@@ -138,26 +138,26 @@ TEST_F(Presets, BrowserOpensCentredSortedWithTheCurrentPresetSelected) {
 TEST_F(Presets, OkOrADoubleClickLoadsTheChosenPreset) {
   MakePreset("Slow", 400);
   MakePreset("Fast", 20);
-  Module->LoadInitPreset();
+  Core->LoadInitPreset();
   Open();
   ASSERT_TRUE(Choose("Load Preset"));
   ClickAt(Editor(), ItemCentre(1)); // "Slow"
   Click(Editor(), *Browser()->btnOK);
   EXPECT_EQ(Browser(), nullptr);
   EXPECT_EQ(Note1Start(), 400);
-  EXPECT_EQ(Module->PresetName(), "Slow");
+  EXPECT_EQ(Core->PresetName(), "Slow");
   EXPECT_EQ(Editor().btnPresets->Caption(), "Slow");
 
   Click(Editor(), *Editor().btnPresets);
   DoubleClickAt(Editor(), ItemCentre(0)); // "Fast"
   EXPECT_EQ(Browser(), nullptr);
   EXPECT_EQ(Note1Start(), 20);
-  EXPECT_EQ(Module->PresetName(), "Fast");
+  EXPECT_EQ(Core->PresetName(), "Fast");
 }
 
 TEST_F(Presets, AFileThatIsNoPresetIsReportedAndTheParametersReset) {
   WriteFile(PresetPath("Broken"), "garbage");
-  Module->SetParameterByName("Note1 Start", 300);
+  Core->SetParameterByName("Note1 Start", 300);
   Open();
   ASSERT_TRUE(Choose("Load Preset"));
   Click(Editor(), *Browser()->btnOK);
@@ -202,13 +202,13 @@ TEST_F(Presets, DeletingAsksAndThenSelectsTheSamePositionOrTheNewLast) {
 
 TEST_F(Presets, CancellingAfterDeletingTheCurrentPresetClearsTheButton) {
   MakePreset("Mine");
-  Module->SetPresetName("Mine");
+  Core->SetPresetName("Mine");
   Open();
   ASSERT_EQ(Editor().btnPresets->Caption(), "Mine");
   ASSERT_TRUE(Choose("Load Preset"));
   ASSERT_TRUE(DeleteSelected(TMsgDlgBtn::Yes));
   Click(Editor(), *Browser()->btnCancel);
-  EXPECT_EQ(Module->PresetName(), "");
+  EXPECT_EQ(Core->PresetName(), "");
   EXPECT_EQ(Editor().btnPresets->Caption(), "-");
 }
 
@@ -230,7 +230,7 @@ TEST_F(Presets, ARightClickSelectsTheItemUnderTheMouseOnly) {
 
 TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesWhatLiesBeneath) {
   MakePreset("x", 55);
-  Module->SetParameterByName("Note1 Start", 0);
+  Core->SetParameterByName("Note1 Start", 0);
   Open();
   ASSERT_TRUE(Choose("Load Preset"));
   // A drag from inside to outside keeps the browser open.
@@ -248,7 +248,7 @@ TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesWhatLiesBeneath) {
 TEST_F(Presets, TheKeyboardWorksAsInEveryDialog) {
   MakePreset("one", 11);
   MakePreset("two", 22);
-  Module->SetParameterByName("Note1 Start", 0);
+  Core->SetParameterByName("Note1 Start", 0);
   Open();
   TfrmEditor& e = Editor();
   struct TCase {
@@ -256,17 +256,17 @@ TEST_F(Presets, TheKeyboardWorksAsInEveryDialog) {
     float Loaded; // Note1 Start afterwards; 0: nothing loaded
   };
   const TCase cases[] = {
-      {{TKey::Enter}, 11},                               // OK on the preset selected
-      {{TKey::Down, TKey::Enter}, 22},                   // arrows move in the list first
-      {{TKey::Escape}, 0},                               // Cancel
-      {{TKey::Tab, TKey::Tab, TKey::Enter}, 0},          // Tab to Cancel, Enter presses it
-      {{TKey::Tab, TKey::Space}, 11},                    // Tab to OK, Space presses it
+      {{TKey::Enter}, 11},                      // OK on the preset selected
+      {{TKey::Down, TKey::Enter}, 22},          // arrows move in the list first
+      {{TKey::Escape}, 0},                      // Cancel
+      {{TKey::Tab, TKey::Tab, TKey::Enter}, 0}, // Tab to Cancel, Enter presses it
+      {{TKey::Tab, TKey::Space}, 11},           // Tab to OK, Space presses it
       {{TKey::Tab, TKey::Tab, TKey::Tab, TKey::Down, TKey::Enter}, 22}, // round to the list
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Keys.size() << " keys, then " << c.Loaded);
-    Module->SetParameterByName("Note1 Start", 0);
-    Module->SetPresetName(""); // the browser opens on the first preset
+    Core->SetParameterByName("Note1 Start", 0);
+    Core->SetPresetName(""); // the browser opens on the first preset
     ASSERT_TRUE(Choose("Load Preset"));
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(e.FocusedControl(), Browser()->lstPresets);
@@ -301,7 +301,7 @@ TEST_F(Presets, ShowInExplorerMakesTheFolderAndOpensIt) {
   ClickAt(Editor(), CentreOf(*Browser()->lstPresets), TMouseButton::Right);
   ASSERT_TRUE(ClickMenuPath(Editor(), Browser()->popMenu.Items(), "Show in Explorer"));
   EXPECT_TRUE(std::filesystem::is_directory(PresetsFolder()));
-  EXPECT_EQ(Opened, std::vector<std::string>{Module->PresetsFolder});
+  EXPECT_EQ(Opened, std::vector<std::string>{Core->PresetsFolder});
 }
 
 } // namespace

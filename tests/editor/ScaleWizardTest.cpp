@@ -62,7 +62,7 @@ TEST_P(ScaleWizardApply, PlacesTheTemplateOnTheTriggers) {
   Open();
   TfrmEditor& e = Editor();
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = 6;
     edit.Setup().Triggers[6].RootNote = 6; // a black key the templates may leave empty
   }
@@ -97,7 +97,7 @@ TEST_P(ScaleWizardApply, PlacesTheTemplateOnTheTriggers) {
     }
     EXPECT_EQ(texts[k], shown) << "trigger key " << k;
   }
-  auto edit = Module->EditSetup();
+  auto edit = Core->EditSetup();
   const TKreltoSetup& s = edit.Setup();
   EXPECT_EQ(s.Triggers.SelectedIndex, 0);
   EXPECT_EQ(s.ScaleTemplateIndex, e.btnScaleTemplate->MenuIndex);
@@ -190,7 +190,7 @@ TEST_F(ScaleWizard, RefusedOrCancelledApplyChangesNothing) {
   Open();
   TfrmEditor& e = Editor();
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers[1].RootNote = 1;
     edit.Setup().Triggers[1].SetChordID("Keep");
   }
@@ -233,7 +233,7 @@ TEST_F(ScaleWizard, RefusedOrCancelledApplyChangesNothing) {
     EXPECT_EQ(Roots(), roots);
     EXPECT_EQ(ChordID(1), "Keep");
     EXPECT_TRUE(Host.TakeAutomation().empty());
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     EXPECT_EQ(edit.Setup().ScaleTemplateName, "");
     EXPECT_EQ(edit.Setup().ScaleTemplateIndex, -1);
     EXPECT_TRUE(edit.Setup().EasyMode);
@@ -258,7 +258,7 @@ TEST_F(ScaleWizard, TheWizardFollowsTheSetupWhenTheWindowOpens) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name + " " + std::to_string(c.Index));
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       edit.Setup().ScaleTemplateName = c.Name;
       edit.Setup().ScaleTemplateIndex = c.Index;
       edit.Setup().Tonic = c.Tonic;

@@ -24,7 +24,7 @@ void KeysThenSnapshot(TForm& form, std::initializer_list<TKey> keys, const std::
 
 TEST_P(TemplateSnapshots, WizardMenusConfirmationAndSuggestions) {
   const int style = GetParam();
-  Module->SetStyle(style);
+  Core->SetStyle(style);
   Open();
   TfrmEditor& e = Editor();
   ASSERT_EQ(std::string(ActiveStyle().Name), SkinName(style).StyleName);
@@ -53,7 +53,7 @@ TEST_P(TemplateSnapshots, WizardMenusConfirmationAndSuggestions) {
   Click(e, *e.btnApply);
   ASSERT_TRUE(Answer(TMsgDlgBtn::Yes));
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = 2;
   }
   OpenChordMenu();

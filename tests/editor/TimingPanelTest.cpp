@@ -27,18 +27,18 @@ class TimingPanel : public TEditorFixture {
     Click(Editor(), *Editor().btnTimingVelocityPanel);
     ASSERT_TRUE(Editor().panTimingVelocity->IsShowing());
   }
-  float Value(const std::string& name) { return (*Module->ParameterValues)[name].Value.Load(); }
+  float Value(const std::string& name) { return (*Core->ParameterValues)[name].Value.Load(); }
   int32_t Index(const std::string& name) { return Module->ParameterIndexByName(name); }
   // Sets parameters the way a host would and lets the editor catch up.
   void Set(std::initializer_list<std::pair<std::string, float>> values) {
     for (const auto& [name, value] : values)
-      Module->SetParameterByName(name, value);
+      Core->SetParameterByName(name, value);
     Idle();
     Host.TakeAutomation();
     Host.TakeParameterEvents();
   }
   int32_t MappedCC(const std::string& name) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     const int32_t i = edit.MidiCCList().IndexOfName(name);
     return i < 0 ? -1 : edit.MidiCCList().GetItem(i).CC;
   }
@@ -122,7 +122,7 @@ TEST_F(TimingPanel, LearnTakesAnyParameterControlAndTheControllerThenDrivesIt) {
     Idle();
     EXPECT_EQ(MappedCC(c.Parameter), cc);
     EXPECT_EQ(Info(), std::string(c.Parameter) + " = CC# " + std::to_string(cc));
-    EXPECT_EQ(Module->LearnMode(), lmNone);
+    EXPECT_EQ(Core->LearnMode(), lmNone);
 
     Host.Block(64, {CC(0, cc, 127)});
     Idle();
@@ -253,7 +253,7 @@ TEST_F(TimingPanel, InfoTextsNameTheValueAndTheVelocityRangeEndsAtPlusHundred) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Info);
     for (const auto& [name, value] : c.Values)
-      Module->SetParameterByName(name, value);
+      Core->SetParameterByName(name, value);
     Idle();
     e.ParameterChanged(c.Parameter);
     EXPECT_EQ(Info(), c.Info);
@@ -275,9 +275,9 @@ TEST_F(TimingPanel, CtrlClickOnACheckBoxResetsItWithoutTogglingItBack) {
     std::function<void(bool)> SetField;
     std::string Prefix;
   };
-  TNoteSetup& notes = Module->NoteSetup();
-  const auto follow = [this] { return Module->EditSetup().Setup().FollowTriggerNotes; };
-  const auto setFollow = [this](bool v) { Module->EditSetup().Setup().FollowTriggerNotes = v; };
+  TNoteSetup& notes = Core->NoteSetup();
+  const auto follow = [this] { return Core->EditSetup().Setup().FollowTriggerNotes; };
+  const auto setFollow = [this](bool v) { Core->EditSetup().Setup().FollowTriggerNotes = v; };
   const TCase cases[] = {
       {e.chkRelativeTiming, false, [&] { return bool(notes.RelativeTiming); },
        [&](bool v) { notes.RelativeTiming = v; }, "Relative Timing: "},
@@ -293,7 +293,7 @@ TEST_F(TimingPanel, CtrlClickOnACheckBoxResetsItWithoutTogglingItBack) {
     if (c.Box == e.chkFollowTriggerNotes)
       Click(e, *e.btnChordSetupPanel);
     c.SetField(!c.ResetValue);
-    Module->RequestEditorUpdate();
+    Core->RequestEditorUpdate();
     Idle();
     ASSERT_EQ(c.Box->Checked(), !c.ResetValue) << "the refresh brought the box in line";
     Host.TakeAutomation();

@@ -21,7 +21,7 @@ class PageSnapshots : public TEditorFixture, public ::testing::WithParamInterfac
 TEST_P(PageSnapshots, TimingPanelAndOctaveColumn) {
   const int style = GetParam();
   TLowestOctaveGuard octave(-2);
-  Module->SetStyle(style);
+  Core->SetStyle(style);
   // A spread of values: short and long delays, full random bands, both ends of the dials.
   const float starts[] = {0, 120, 250, 600, 1000};
   const float startRandoms[] = {0, 80, 750, 400, 0};
@@ -30,16 +30,16 @@ TEST_P(PageSnapshots, TimingPanelAndOctaveColumn) {
   const float scales[] = {-100, -20, 0, 50, 100};
   const float randoms[] = {0, 30, 80, 200, 100};
   for (int p = 0; p < kNotePositionCount; ++p) {
-    Module->SetParameterByName(ParameterName(p, pkStart), starts[p]);
-    Module->SetParameterByName(ParameterName(p, pkStartRandom), startRandoms[p]);
-    Module->SetParameterByName(ParameterName(p, pkEnd), ends[p]);
-    Module->SetParameterByName(ParameterName(p, pkEndRandom), endRandoms[p]);
-    Module->SetParameterByName(ParameterName(p, pkVelocityScale), scales[p]);
-    Module->SetParameterByName(ParameterName(p, pkVelocityRandom), randoms[p]);
+    Core->SetParameterByName(ParameterName(p, pkStart), starts[p]);
+    Core->SetParameterByName(ParameterName(p, pkStartRandom), startRandoms[p]);
+    Core->SetParameterByName(ParameterName(p, pkEnd), ends[p]);
+    Core->SetParameterByName(ParameterName(p, pkEndRandom), endRandoms[p]);
+    Core->SetParameterByName(ParameterName(p, pkVelocityScale), scales[p]);
+    Core->SetParameterByName(ParameterName(p, pkVelocityRandom), randoms[p]);
   }
-  Module->NoteSetup().SameRandomVelocity = true;
+  Core->NoteSetup().SameRandomVelocity = true;
   {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     edit.Setup().TransposeOctave = 2;
     edit.Setup().TransposeOctaveAbove = -1;
     edit.Setup().OctaveRangeFrom = 3;

@@ -61,7 +61,7 @@ TEST(AudioThread, NoAllocationWhilePlayingChords) {
   ASSERT_EQ(GAllocations, 1);
   AEffect* effect = CreatePluginEffect(&TQuietHost::Callback);
   ASSERT_NE(effect, nullptr);
-  auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect));
+  auto* module = &dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect))->Core();
   {
     auto edit = module->EditSetup();
     for (int t = 0; t < 12; ++t) {

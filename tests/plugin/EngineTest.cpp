@@ -327,8 +327,8 @@ TEST_F(EngineTest, PositionJumpForwardSendsLateNotesAtZero) {
 
 TEST_F(EngineTest, PreviewsReachTheOutputInOrder) {
   SetChord(0, 0, {{0, 0}, {7, 0}});
-  Module->PreviewTriggerOn(60);
-  Module->PlayNoteOn(72, 80);
+  Core->PreviewTriggerOn(60);
+  Core->PlayNoteOn(72, 80);
   Host.Block(kBlock);
   auto out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 3u);
@@ -339,8 +339,8 @@ TEST_F(EngineTest, PreviewsReachTheOutputInOrder) {
   EXPECT_EQ(out[2].Data1, 72);
   EXPECT_EQ(out[2].Data2, 80);
   EXPECT_EQ(out[2].Status, 0x90);
-  Module->PreviewTriggerOff(60);
-  Module->PlayNoteOff(72);
+  Core->PreviewTriggerOff(60);
+  Core->PlayNoteOff(72);
   Host.Block(kBlock);
   out = Host.TakeOutput();
   ASSERT_EQ(out.size(), 3u);
@@ -353,9 +353,9 @@ TEST_F(EngineTest, PreviewsReachTheOutputInOrder) {
 TEST_F(EngineTest, APlayedNoteSharingAChordNoteNeverOverlapsIt) {
   SetChord(0, 0, {{0, 0}, {7, 0}});
   Host.Block(kBlock, {NoteOn(0, 60, 90)});
-  Module->PlayNoteOn(60, 100);
+  Core->PlayNoteOn(60, 100);
   Host.Block(kBlock);
-  Module->PlayNoteOff(60);
+  Core->PlayNoteOff(60);
   Host.Block(kBlock, {NoteOff(0, 60)});
   Host.Block(kBlock);
   std::map<int, int> on;
@@ -372,19 +372,19 @@ TEST_F(EngineTest, APlayedNoteSharingAChordNoteNeverOverlapsIt) {
 }
 
 TEST_F(EngineTest, PreviewPressesLeaveRoomForTheirReleases) {
-  ASSERT_TRUE(Module->PlayNoteOn(50, 100));
+  ASSERT_TRUE(Core->PlayNoteOn(50, 100));
   Host.Block(kBlock);
   // The host stops processing while the editor goes on pressing: presses are refused once half
   // the hand-over is used, so the release of the note that sounds still gets through.
   int accepted = 0;
-  while (Module->PlayNoteOn(60, 100) && accepted < 100000)
+  while (Core->PlayNoteOn(60, 100) && accepted < 100000)
     ++accepted;
   EXPECT_GT(accepted, 100);
   EXPECT_LT(accepted, 1024);
-  Module->PlayNoteOff(50);
-  Module->PlayNoteOff(60);
-  EXPECT_FALSE(Module->PreviewTriggerOn(-1));
-  EXPECT_FALSE(Module->PlayNoteOn(128, 100));
+  Core->PlayNoteOff(50);
+  Core->PlayNoteOff(60);
+  EXPECT_FALSE(Core->PreviewTriggerOn(-1));
+  EXPECT_FALSE(Core->PlayNoteOn(128, 100));
   Host.Block(kBlock);
   Host.Block(kBlock);
   std::map<int, int> on;

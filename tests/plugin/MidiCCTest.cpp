@@ -27,10 +27,10 @@ TEST(MidiCCList, OneItemPerExactName) {
 struct CCTest : ::testing::Test, TPluginFixture {
   void Map(const char* name, int cc) {
     {
-      auto edit = Module->EditSetup();
+      auto edit = Core->EditSetup();
       edit.MidiCCList().SetMapping(name, cc);
     }
-    Module->NotifyHostOfChange();
+    Core->NotifyHostOfChange();
   }
 };
 
@@ -46,8 +46,8 @@ TEST_F(CCTest, ControllerValuesSpanTheParameterRange) {
   for (const Case& c : cases) {
     Host.TakeAutomation();
     Host.Block(kBlock, {CC(c.Channel, 20, c.Value)});
-    EXPECT_NEAR((*Module->ParameterValues)[4].Value, c.Scale, 1e-3) << c.Value;
-    EXPECT_NEAR((*Module->ParameterValues)[6].Value, c.Start, 1e-2) << c.Value;
+    EXPECT_NEAR((*Core->ParameterValues)[4].Value, c.Scale, 1e-3) << c.Value;
+    EXPECT_NEAR((*Core->ParameterValues)[6].Value, c.Start, 1e-2) << c.Value;
     auto notices = Host.TakeAutomation();
     ASSERT_EQ(notices.size(), 2u);
     EXPECT_EQ(notices[0].Index, 4);
@@ -58,68 +58,67 @@ TEST_F(CCTest, ControllerValuesSpanTheParameterRange) {
     EXPECT_EQ(out[0].Status, 0xB0 | c.Channel);
   }
   Host.Block(kBlock, {CC(0, 21, 127)});
-  EXPECT_NEAR((*Module->ParameterValues)[4].Value, 0.787f, 1e-3);
+  EXPECT_NEAR((*Core->ParameterValues)[4].Value, 0.787f, 1e-3);
 }
 
 TEST_F(CCTest, MappingThatNamesNoParameterIsSkipped) {
   Map("Note9 Start", 30); // only a stream written elsewhere can hold this
   Map("Note1 End", 30);
   Host.Block(kBlock, {CC(0, 30, 127)});
-  EXPECT_FLOAT_EQ((*Module->ParameterValues)[2].Value, 1000.0f);
+  EXPECT_FLOAT_EQ((*Core->ParameterValues)[2].Value, 1000.0f);
 }
 
 TEST_F(CCTest, LearnCompletesInOrder) {
   auto* editor = new TFakeEditor;
-  Module->EditorFormClass = [editor](TVSTPluginBase&, void*) {
-    return std::unique_ptr<IVSTEditorWindow>(editor);
+  Module->EditorFormClass = [editor](TKreltoCore&, void*) {
+    return std::unique_ptr<IEditorWindow>(editor);
   };
   Host.Dispatch(vst::effEditOpen);
   Host.Block(kBlock); // the transport is running already: its start would end the learn
   Map("Note3 End", 40);
-  Module->SetLearnMode(lmLearnCC);
+  Core->SetLearnMode(lmLearnCC);
   // No control clicked yet: controllers drive nothing.
   Host.Block(kBlock, {CC(0, 40, 127)});
-  EXPECT_FLOAT_EQ((*Module->ParameterValues)[14].Value, 0.0f);
+  EXPECT_FLOAT_EQ((*Core->ParameterValues)[14].Value, 0.0f);
 
-  Module->CaptureLearnParameter("Note2 End");
+  Core->CaptureLearnParameter("Note2 End");
   Host.TakeAutomation();
   Host.Block(kBlock, {CC(4, 41, 99), CC(4, 42, 10)});
   Host.Dispatch(vst::effEditIdle);
-  EXPECT_EQ(Module->LearnMode(), lmNone);
-  ASSERT_EQ(Module->EditSetup().MidiCCList().IndexOfName("Note2 End"), 1);
-  EXPECT_EQ(Module->EditSetup().MidiCCList()[1].CC, 41)
-      << "the first controller completes the learn";
+  EXPECT_EQ(Core->LearnMode(), lmNone);
+  ASSERT_EQ(Core->EditSetup().MidiCCList().IndexOfName("Note2 End"), 1);
+  EXPECT_EQ(Core->EditSetup().MidiCCList()[1].CC, 41) << "the first controller completes the learn";
   ASSERT_FALSE(editor->Info.empty());
   EXPECT_EQ(editor->Info.back(), "Note2 End = CC# 41");
   auto notices = Host.TakeAutomation();
   ASSERT_EQ(notices.size(), 1u); // the host hears of the new state
   EXPECT_EQ(notices[0].Index, 0);
-  EXPECT_FLOAT_EQ((*Module->ParameterValues)[8].Value, 0.0f) << "learning moves no value";
+  EXPECT_FLOAT_EQ((*Core->ParameterValues)[8].Value, 0.0f) << "learning moves no value";
 
   Host.Block(kBlock, {CC(0, 41, 127)});
-  EXPECT_FLOAT_EQ((*Module->ParameterValues)[8].Value, 1000.0f);
+  EXPECT_FLOAT_EQ((*Core->ParameterValues)[8].Value, 1000.0f);
   Host.Dispatch(vst::effEditClose);
 }
 
 TEST_F(CCTest, TransportStartAndEditorCloseEndALearn) {
   auto* editor = new TFakeEditor;
-  Module->EditorFormClass = [editor](TVSTPluginBase&, void*) {
-    return std::unique_ptr<IVSTEditorWindow>(editor);
+  Module->EditorFormClass = [editor](TKreltoCore&, void*) {
+    return std::unique_ptr<IEditorWindow>(editor);
   };
   Host.Dispatch(vst::effEditOpen);
   Host.Playing = false;
   Host.Block(kBlock);
-  Module->SetLearnMode(lmLearnCC);
-  Module->CaptureLearnParameter("Note1 End");
+  Core->SetLearnMode(lmLearnCC);
+  Core->CaptureLearnParameter("Note1 End");
   Host.Playing = true;
   Host.Block(kBlock, {CC(0, 50, 1)});
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
   Host.Dispatch(vst::effEditIdle);
-  EXPECT_EQ(Module->EditSetup().MidiCCList().Count(), 0);
+  EXPECT_EQ(Core->EditSetup().MidiCCList().Count(), 0);
 
-  Module->SetLearnMode(lmSetCC);
+  Core->SetLearnMode(lmSetCC);
   Host.Dispatch(vst::effEditClose);
-  EXPECT_EQ(Module->LearnMode(), lmNone);
+  EXPECT_EQ(Core->LearnMode(), lmNone);
 }
 
 } // namespace

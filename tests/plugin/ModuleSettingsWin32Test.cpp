@@ -1,6 +1,6 @@
 // Settings an older Windows build kept in the registry move into the settings file at the first
 // start, and the registry key goes.
-#include "plugin/QvlRegistry.h"
+#include "core/QvlRegistry.h"
 #include "support/SettingsFixture.h"
 
 #include <windows.h>
@@ -29,9 +29,9 @@ bool KeyExists(const wchar_t* key) {
 
 void CreateKey(const wchar_t* key) {
   HKEY handle = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr),
+      ERROR_SUCCESS);
   RegCloseKey(handle);
 }
 
@@ -73,8 +73,8 @@ TEST_F(LegacySettings, MovedIntoTheFileOnceThenTheKeyIsGone) {
   SetNumber(kConfigKey, L"LowestOctave", -1);
   {
     TPluginFixture first;
-    EXPECT_EQ(first.Module->Style, 2);
-    EXPECT_EQ(first.Module->LowestOctave, -1);
+    EXPECT_EQ(first.Core->Style, 2);
+    EXPECT_EQ(first.Core->LowestOctave, -1);
     EXPECT_EQ(GetMidiLowestOctave(), -1);
   }
   EXPECT_EQ(Read(SettingsFile()), Lines({"[Config]", "Style=2", "LowestOctave=-1"}));
@@ -85,8 +85,8 @@ TEST_F(LegacySettings, MovedIntoTheFileOnceThenTheKeyIsGone) {
   // From now on the file decides.
   SaveSettingsFile(SettingsFile(), TSettings{3, 0});
   TPluginFixture next;
-  EXPECT_EQ(next.Module->Style, 3);
-  EXPECT_EQ(next.Module->LowestOctave, 0);
+  EXPECT_EQ(next.Core->Style, 3);
+  EXPECT_EQ(next.Core->LowestOctave, 0);
 }
 
 TEST_F(LegacySettings, ValuesAreWrittenAsTheyStoodAndClampedForUse) {
@@ -95,8 +95,8 @@ TEST_F(LegacySettings, ValuesAreWrittenAsTheyStoodAndClampedForUse) {
   SetText(kConfigKey, L"LowestOctave", L"-5");
   SaveSettingsFile(SettingsFile(), TSettings{1, -2}); // not read in the moving start
   TPluginFixture f;
-  EXPECT_EQ(f.Module->Style, 4);
-  EXPECT_EQ(f.Module->LowestOctave, -2);
+  EXPECT_EQ(f.Core->Style, 4);
+  EXPECT_EQ(f.Core->LowestOctave, -2);
   EXPECT_EQ(Read(SettingsFile()), Lines({"[Config]", "Style=7", "LowestOctave=-5"}));
   EXPECT_FALSE(KeyExists(kProductKey));
 }
@@ -104,8 +104,8 @@ TEST_F(LegacySettings, ValuesAreWrittenAsTheyStoodAndClampedForUse) {
 TEST_F(LegacySettings, MissingValuesTakeTheDefaults) {
   SetNumber(kConfigKey, L"Style", 1);
   TPluginFixture f;
-  EXPECT_EQ(f.Module->Style, 1);
-  EXPECT_EQ(f.Module->LowestOctave, -2);
+  EXPECT_EQ(f.Core->Style, 1);
+  EXPECT_EQ(f.Core->LowestOctave, -2);
   EXPECT_EQ(Read(SettingsFile()), Lines({"[Config]", "Style=1", "LowestOctave=-2"}));
 }
 
@@ -115,14 +115,14 @@ TEST_F(LegacySettings, KeyWithoutConfigGivesZeroesOnceAndWritesNothing) {
   const std::string before = Read(SettingsFile());
   {
     TPluginFixture first;
-    EXPECT_EQ(first.Module->Style, 0);
-    EXPECT_EQ(first.Module->LowestOctave, 0);
+    EXPECT_EQ(first.Core->Style, 0);
+    EXPECT_EQ(first.Core->LowestOctave, 0);
   }
   EXPECT_EQ(Read(SettingsFile()), before);
   EXPECT_FALSE(KeyExists(kProductKey));
   TPluginFixture next;
-  EXPECT_EQ(next.Module->Style, 3);
-  EXPECT_EQ(next.Module->LowestOctave, -1);
+  EXPECT_EQ(next.Core->Style, 3);
+  EXPECT_EQ(next.Core->LowestOctave, -1);
 }
 
 // Deleting the key before its values are safe in the file would lose them.
@@ -132,7 +132,7 @@ TEST_F(LegacySettings, KeyStaysWhileTheFileCannotBeWritten) {
   std::ofstream(FRoot / "Quorvel4", std::ios::binary) << "a file where the folder belongs";
   {
     TPluginFixture blocked;
-    EXPECT_EQ(blocked.Module->Style, 2);
+    EXPECT_EQ(blocked.Core->Style, 2);
     const std::vector<std::string> reports = blocked.TakeReports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Save Settings: Error saving settings.", 0), 0u) << reports[0];
@@ -141,7 +141,7 @@ TEST_F(LegacySettings, KeyStaysWhileTheFileCannotBeWritten) {
 
   std::filesystem::remove(FRoot / "Quorvel4");
   TPluginFixture later;
-  EXPECT_EQ(later.Module->LowestOctave, -1);
+  EXPECT_EQ(later.Core->LowestOctave, -1);
   EXPECT_FALSE(KeyExists(kProductKey));
   EXPECT_EQ(Read(SettingsFile()), Lines({"[Config]", "Style=2", "LowestOctave=-1"}));
 }
@@ -149,7 +149,7 @@ TEST_F(LegacySettings, KeyStaysWhileTheFileCannotBeWritten) {
 TEST_F(LegacySettings, NoKeyReadsTheFileAndCreatesNoKey) {
   SaveSettingsFile(SettingsFile(), TSettings{2, 0});
   TPluginFixture f;
-  EXPECT_EQ(f.Module->Style, 2);
+  EXPECT_EQ(f.Core->Style, 2);
   EXPECT_FALSE(KeyExists(kProductKey));
 }
 

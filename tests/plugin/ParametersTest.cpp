@@ -33,7 +33,7 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
   for (const Case& c : cases) {
     TPluginFixture f;
     f.Host.SetParameter(c.Index, c.HostValue);
-    EXPECT_EQ(f.Module->NoteSetup()[c.Position].*c.Field, c.SetupValue) << c.Index;
+    EXPECT_EQ(f.Core->NoteSetup()[c.Position].*c.Field, c.SetupValue) << c.Index;
     // As the host reads it: UTF-8 on Linux, the system code page on Windows.
     EXPECT_EQ(f.Host.ParameterDisplay(c.Index), vst::ToHostText(c.Display, c.Display.size()))
         << c.Index;
@@ -43,26 +43,26 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
 TEST(Parameters, PlainValueKeptWhileSetupRounds) {
   TPluginFixture f;
   f.SetPlain("Note1 Start", 12.5f);
-  EXPECT_FLOAT_EQ((*f.Module->ParameterValues)[0].Value, 12.5f);
-  EXPECT_EQ(f.Module->NoteSetup()[0].StartDelay, 12);
+  EXPECT_FLOAT_EQ((*f.Core->ParameterValues)[0].Value, 12.5f);
+  EXPECT_EQ(f.Core->NoteSetup()[0].StartDelay, 12);
   f.SetPlain("Note1 Start", 13.5f);
-  EXPECT_EQ(f.Module->NoteSetup()[0].StartDelay, 14);
+  EXPECT_EQ(f.Core->NoteSetup()[0].StartDelay, 14);
   EXPECT_FLOAT_EQ(f.Host.GetParameter(0), 0.0135f);
-  EXPECT_EQ(f.Module->VSTModuleGetChunkParameter(30), 0.0f);
-  EXPECT_EQ(f.Module->VSTModuleGetChunkParameter(-1), 0.0f);
+  EXPECT_EQ(f.Core->ParameterValue(30), 0.0f);
+  EXPECT_EQ(f.Core->ParameterValue(-1), 0.0f);
 }
 
 TEST(Parameters, NamesAreExactAndErrorsNameThem) {
   TPluginFixture f;
-  EXPECT_EQ(f.Module->ParameterValues->FindByName("Note5 Velocity Random"), 29);
+  EXPECT_EQ(f.Core->ParameterValues->FindByName("Note5 Velocity Random"), 29);
   try {
-    f.Module->ParameterValues->FindByName("note1 start");
+    f.Core->ParameterValues->FindByName("note1 start");
     FAIL() << "lower case must not match";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "TVSTParameterValues.FindByName - No match: note1 start");
   }
   try {
-    f.Module->SetParameterByName("Note6 Start", 1);
+    f.Core->SetParameterByName("Note6 Start", 1);
     FAIL();
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Unknown parameter name: Note6 Start");
@@ -78,14 +78,14 @@ TEST(Parameters, AutomatingSetterAndResetsNotifyTheHost) {
   EXPECT_EQ(notices[0].Index, 10);
   EXPECT_FLOAT_EQ(notices[0].Value, 0.25f);
 
-  f.Module->ParameterValues->Reset(10, false);
-  f.Module->ParameterValues->Reset(11, false); // already at its default: no notice
+  f.Core->ParameterValues->Reset(10, false);
+  f.Core->ParameterValues->Reset(11, false); // already at its default: no notice
   notices = f.Host.TakeAutomation();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_FLOAT_EQ(notices[0].Value, 0.5f);
-  EXPECT_EQ(f.Module->NoteSetup()[1].VelocityScale, 0);
+  EXPECT_EQ(f.Core->NoteSetup()[1].VelocityScale, 0);
 
-  f.Module->ParameterValues->ResetAll();
+  f.Core->ParameterValues->ResetAll();
   notices = f.Host.TakeAutomation();
   ASSERT_EQ(notices.size(), 30u);
   for (int i = 0; i < 30; ++i)
@@ -93,12 +93,12 @@ TEST(Parameters, AutomatingSetterAndResetsNotifyTheHost) {
 
   f.SetPlain("Note1 Start", 40);
   f.Host.TakeAutomation();
-  f.Module->NotifyHostOfChange();
+  f.Core->NotifyHostOfChange();
   notices = f.Host.TakeAutomation();
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0].Index, 0);
   EXPECT_FLOAT_EQ(notices[0].Value, 0.04f);
-  EXPECT_FLOAT_EQ((*f.Module->ParameterValues)[0].Value, 40.0f);
+  EXPECT_FLOAT_EQ((*f.Core->ParameterValues)[0].Value, 40.0f);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Presets and host chunks: the byte format, round trips between instances, and damaged data.
-#include "plugin/QvlChunk.h"
-#include "plugin/QvlPresetStream.h"
+#include "core/QvlChunk.h"
+#include "core/QvlPresetStream.h"
 #include "support/PluginFixture.h"
 #include "support/TempFolder.h"
 
@@ -84,11 +84,11 @@ void Shape(TPluginFixture& f) {
     }
   });
   for (int i = 0; i < 30; ++i)
-    f.Module->SetParameterAutomated(i, i % 6 == 4 ? -7.5f * i / 6 : 3.25f * i);
-  auto edit = f.Module->EditSetup();
+    f.Core->SetParameterAutomated(i, i % 6 == 4 ? -7.5f * i / 6 : 3.25f * i);
+  auto edit = f.Core->EditSetup();
   edit.MidiCCList().SetMapping("Note3 End", 21);
   edit.MidiCCList().SetMapping("Note1 Velocity Scale", 7);
-  f.Module->SetPresetName("Warm 日本");
+  f.Core->SetPresetName("Warm 日本");
 }
 
 // Hosts that save banks get the program chunk behind its size, and load it the same way.
@@ -105,8 +105,8 @@ TEST(Presets, BankChunkCarriesTheProgramChunk) {
   TPluginFixture c;
   ASSERT_EQ(c.Host.SetChunk(program), 1);
   EXPECT_EQ(b.Host.GetChunk(), c.Host.GetChunk()) << "the bank loads what the program loads";
-  EXPECT_EQ(b.Module->EditSetup().Setup().Triggers[5].ChordID(),
-            a.Module->EditSetup().Setup().Triggers[5].ChordID());
+  EXPECT_EQ(b.Core->EditSetup().Setup().Triggers[5].ChordID(),
+            a.Core->EditSetup().Setup().Triggers[5].ChordID());
 }
 
 // A bank answers the host 0 unless its program loads; a bank without one leaves the state as it
@@ -145,8 +145,8 @@ TEST(Presets, SaveInOneInstanceLoadInAnother) {
   // 30 resets by the chunk handler, 30 by the load's own reset, 30 for the values read.
   EXPECT_EQ(b.Host.TakeAutomation().size(), 90u);
 
-  const TKreltoSetup x = a.Module->EditSetup().Setup();
-  const TKreltoSetup y = b.Module->EditSetup().Setup();
+  const TKreltoSetup x = a.Core->EditSetup().Setup();
+  const TKreltoSetup y = b.Core->EditSetup().Setup();
   EXPECT_FALSE(y.ShowTimingVelocity) << "the editor always opens on the chord panel";
   EXPECT_EQ(y.EasyMode, x.EasyMode);
   EXPECT_EQ(y.FollowTriggerNotes, x.FollowTriggerNotes);
@@ -168,13 +168,13 @@ TEST(Presets, SaveInOneInstanceLoadInAnother) {
     EXPECT_TRUE(y.Triggers[t].ChordNotes == x.Triggers[t].ChordNotes) << t;
   }
   for (int i = 0; i < 30; ++i)
-    EXPECT_FLOAT_EQ((*b.Module->ParameterValues)[i].Value, (*a.Module->ParameterValues)[i].Value);
+    EXPECT_FLOAT_EQ((*b.Core->ParameterValues)[i].Value, (*a.Core->ParameterValues)[i].Value);
   EXPECT_EQ(y.NoteSetup[4].VelocityScale, x.NoteSetup[4].VelocityScale);
-  ASSERT_EQ(b.Module->EditSetup().MidiCCList().Count(), 2);
-  EXPECT_EQ(b.Module->EditSetup().MidiCCList()[0].ParameterName, "Note3 End");
-  EXPECT_EQ(b.Module->EditSetup().MidiCCList()[1].CC, 7);
+  ASSERT_EQ(b.Core->EditSetup().MidiCCList().Count(), 2);
+  EXPECT_EQ(b.Core->EditSetup().MidiCCList()[0].ParameterName, "Note3 End");
+  EXPECT_EQ(b.Core->EditSetup().MidiCCList()[1].CC, 7);
   // A host chunk naming a preset file that is not there loads without the name.
-  EXPECT_EQ(b.Module->PresetName(), "");
+  EXPECT_EQ(b.Core->PresetName(), "");
   // Saved again, the chunk is the same but for that name and the panel flag.
   TPluginFixture c;
   c.Host.SetChunk(b.Host.GetChunk());
@@ -186,7 +186,7 @@ TEST(Presets, ChunkMappingsDrivePlayingAfterLoad) {
   Shape(a);
   b.Host.SetChunk(a.Host.GetChunk());
   b.Host.Block(64, {testhost::CC(0, 21, 127)});
-  EXPECT_FLOAT_EQ((*b.Module->ParameterValues)[14].Value, 1000.0f);
+  EXPECT_FLOAT_EQ((*b.Core->ParameterValues)[14].Value, 1000.0f);
 }
 
 // Streams written by hand, to reach what our own writer never produces.
@@ -290,7 +290,7 @@ TEST(Presets, OutOfRangeValuesAreBroughtIntoRange) {
   o.Chord = {{-25, 0}, {-24, 9}, {35, -2}, {36, 1}, {5, 1}, {5, 2}};
   TPluginFixture f;
   ASSERT_EQ(f.Host.SetChunk(Stream(o)), 1);
-  const TKreltoSetup s = f.Module->EditSetup().Setup();
+  const TKreltoSetup s = f.Core->EditSetup().Setup();
   EXPECT_EQ(s.OctaveRangeFrom, 0);
   EXPECT_EQ(s.OctaveRangeTo, 10);
   EXPECT_EQ(s.TransposeOctave, -5);
@@ -338,10 +338,10 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
       EXPECT_EQ(reports, std::vector<std::string>{"Load Preset: Error loading preset.\r\n\r\n\"" +
                                                   c.Message + "\""})
           << c.What;
-    EXPECT_EQ(f.Module->EditSetup().Setup().Triggers[6].RootNote, c.RootOfTrigger6) << c.What;
-    EXPECT_FLOAT_EQ((*f.Module->ParameterValues)[2].Value, c.Message.empty() ? c.Note1End : 0)
+    EXPECT_EQ(f.Core->EditSetup().Setup().Triggers[6].RootNote, c.RootOfTrigger6) << c.What;
+    EXPECT_FLOAT_EQ((*f.Core->ParameterValues)[2].Value, c.Message.empty() ? c.Note1End : 0)
         << c.What << ": a failed host load resets the parameters";
-    EXPECT_EQ(f.Module->NoteSetup()[0].EndDelay,
+    EXPECT_EQ(f.Core->NoteSetup()[0].EndDelay,
               static_cast<int>(c.Message.empty() ? c.Note1End : 0));
   }
 }
@@ -423,8 +423,8 @@ TEST(Presets, BrokenFramesAndShortData) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Krelto: Load Preset: Error loading preset. \"" + std::string(c.Reason) + "\"\n")
         << c.What;
-    EXPECT_EQ(g.Module->EditSetup().Setup().Triggers[0].RootNote == 5, c.SetupKept) << c.What;
-    EXPECT_FLOAT_EQ((*g.Module->ParameterValues)[2].Value, c.Note1End) << c.What;
+    EXPECT_EQ(g.Core->EditSetup().Setup().Triggers[0].RootNote == 5, c.SetupKept) << c.What;
+    EXPECT_FLOAT_EQ((*g.Core->ParameterValues)[2].Value, c.Note1End) << c.What;
     EXPECT_EQ(g.TakeReports().size(), c.Reported ? 1u : 0u) << c.What;
     // Whatever happened, the plugin still plays.
     g.Host.Block(64, {testhost::NoteOn(0, 60, 100)});
@@ -444,7 +444,7 @@ TEST(Presets, TextTagsFollowTheCharacters) {
   };
   for (const Case& c : cases) {
     TPluginFixture f;
-    f.Module->SetPresetName(c.Name);
+    f.Core->SetPresetName(c.Name);
     EXPECT_TRUE(Contains(f.Host.GetChunk(), c.Encoded)) << c.Name;
   }
 }
@@ -456,19 +456,19 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   const std::string previousRoot = EnvironmentText("KRELTO_DATA_ROOT").value_or("");
   SetEnvironmentText("KRELTO_DATA_ROOT", root);
   TPluginFixture maker;
-  ASSERT_FALSE(maker.Module->PresetsFolder.empty());
+  ASSERT_FALSE(maker.Core->PresetsFolder.empty());
   maker.SetChord(1, 4, {{4, 0}, {9, 1}});
   maker.SetPlain("Note2 Start", 120);
-  maker.Module->SetPresetName("init");
+  maker.Core->SetPresetName("init");
   TQvlChunk chunk;
-  ASSERT_TRUE(maker.Module->SavePreset(chunk, nullptr));
-  std::filesystem::create_directories(maker.Module->PresetsFolder);
-  chunk.SaveToFile(maker.Module->PresetFileName("init"));
+  ASSERT_TRUE(maker.Core->SavePreset(chunk, nullptr));
+  std::filesystem::create_directories(maker.Core->PresetsFolder);
+  chunk.SaveToFile(maker.Core->PresetFileName("init"));
 
   TPluginFixture fresh;
-  EXPECT_EQ(fresh.Module->EditSetup().Setup().Triggers[1].RootNote, 4);
-  EXPECT_FLOAT_EQ((*fresh.Module->ParameterValues)[6].Value, 120.0f);
-  EXPECT_EQ(fresh.Module->PresetName(), "") << "Init is not a preset the user picked";
+  EXPECT_EQ(fresh.Core->EditSetup().Setup().Triggers[1].RootNote, 4);
+  EXPECT_FLOAT_EQ((*fresh.Core->ParameterValues)[6].Value, 120.0f);
+  EXPECT_EQ(fresh.Core->PresetName(), "") << "Init is not a preset the user picked";
 
   // A damaged init preset leaves the built-in defaults.
   auto bytes = chunk.SaveToStream();
@@ -476,7 +476,7 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   {
     TQvlChunk raw;
     raw.Payload() = bytes; // written as a file with a broken frame
-    std::FILE* file = std::fopen(maker.Module->PresetFileName("init").c_str(), "wb");
+    std::FILE* file = std::fopen(maker.Core->PresetFileName("init").c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
   }
@@ -486,8 +486,8 @@ TEST(Presets, InitPresetLoadsAtCreation) {
   const auto reports = broken.TakeReports();
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].rfind("Load Preset: Error loading preset.", 0), 0u);
-  EXPECT_EQ(broken.Module->EditSetup().Setup().Triggers[1].RootNote, kUnassignedRoot);
-  EXPECT_EQ(broken.Module->EditSetup().Setup().Triggers[0].RootNote, 0);
+  EXPECT_EQ(broken.Core->EditSetup().Setup().Triggers[1].RootNote, kUnassignedRoot);
+  EXPECT_EQ(broken.Core->EditSetup().Setup().Triggers[0].RootNote, 0);
   broken.Host.Block(64, {testhost::NoteOn(0, 60, 100)});
   EXPECT_EQ(broken.Host.TakeOutput().size(), 1u) << "the defaults play";
   SetEnvironmentText("KRELTO_DATA_ROOT", previousRoot);

@@ -2,9 +2,9 @@
 // there can stall the creation of a plugin.
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlSkins.h"
+#include "core/QvlDataFolders.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlDataFolders.h"
 #include "support/NamedPipe.h"
 #include "support/TempHome.h"
 
@@ -135,7 +135,8 @@ TEST_F(DataFolders, PluginCreationNeverWaitsOnANamedPipe) {
   };
   const auto create = [] {
     testhost::TTestPlugin plugin(&CreatePluginEffect);
-    const auto* module = dynamic_cast<TVSTPluginBase*>(TVSTModule::FromEffect(plugin.Effect()));
+    auto* vst = dynamic_cast<TVSTPluginBase*>(TVSTModule::FromEffect(plugin.Effect()));
+    const TKreltoCore* module = vst ? &vst->Core() : nullptr;
     return module ? TCreated{module->DataFolder, module->Style} : TCreated{};
   };
   const TCreated created = userDirs.RunBeside("XDG_DOCUMENTS_DIR=\"$HOME/FromPipe\"\n", [&] {

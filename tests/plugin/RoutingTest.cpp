@@ -174,15 +174,15 @@ TEST(Routing, KeyPressedTwiceBeforeRelease) {
 TEST(Routing, LearnOctaveConsumesTheFirstNote) {
   TPluginFixture f;
   auto* editor = new TFakeEditor;
-  f.Module->EditorFormClass = [editor](TVSTPluginBase&, void*) {
-    return std::unique_ptr<IVSTEditorWindow>(editor);
+  f.Module->EditorFormClass = [editor](TKreltoCore&, void*) {
+    return std::unique_ptr<IEditorWindow>(editor);
   };
   ASSERT_EQ(f.Host.Dispatch(vst::effEditOpen), 1);
   f.Host.Block(kBlock); // the transport's start ends a learn: let it start first
-  f.Module->SetLearnMode(lmLearnOctave);
+  f.Core->SetLearnMode(lmLearnOctave);
   f.Host.Block(kBlock, {NoteOn(9, 75, 100)}); // raw octave 6
   EXPECT_TRUE(f.Host.TakeOutput().empty());
-  EXPECT_EQ(f.Module->LearnMode(), lmNone);
+  EXPECT_EQ(f.Core->LearnMode(), lmNone);
   f.Host.Dispatch(vst::effEditIdle);
   EXPECT_EQ(editor->LearnedOctaves, std::vector<int>{6});
   // Its release is routed normally; the next press plays.
@@ -197,8 +197,8 @@ TEST(Routing, EditorSeesSoundingNotesAndLitKeys) {
   SetMidiLowestOctave(-2);
   TPluginFixture f;
   auto* editor = new TFakeEditor;
-  f.Module->EditorFormClass = [editor](TVSTPluginBase&, void*) {
-    return std::unique_ptr<IVSTEditorWindow>(editor);
+  f.Module->EditorFormClass = [editor](TKreltoCore&, void*) {
+    return std::unique_ptr<IEditorWindow>(editor);
   };
   f.Host.Dispatch(vst::effEditOpen);
   f.SetChord(0, 0, {{4, 0}, {7, 1}});

@@ -55,9 +55,9 @@ class TRandomSession {
       midi.push_back(m);
     }
     if (Chance(5)) {
-      F.Module->PreviewTriggerOn(Pick(0, 127));
+      F.Core->PreviewTriggerOn(Pick(0, 127));
       const int note = Pick(0, 127);
-      F.Module->PlayNoteOn(note, Pick(1, 127));
+      F.Core->PlayNoteOn(note, Pick(1, 127));
       ++FPlayed[note]; // the editor's chord keyboard releases every key it pressed
     }
     return midi;
@@ -99,12 +99,12 @@ class TRandomSession {
     for (auto& [key, n] : FHeld)
       for (; n > 0; --n)
         offs.push_back(NoteOff(key / 128, key % 128));
-    F.Module->PreviewTriggerOff(-1);
+    F.Core->PreviewTriggerOff(-1);
     for (int note = 0; note < 128; ++note)
-      F.Module->PreviewTriggerOff(note);
+      F.Core->PreviewTriggerOff(note);
     for (auto& [note, n] : FPlayed)
       for (; n > 0; --n)
-        F.Module->PlayNoteOff(note);
+        F.Core->PlayNoteOff(note);
     F.Host.Playing = true;
     F.Host.Block(256, offs);
     // Longest end delay: 1000 ms plus 1000 ms random, with relative timing more; 30 s is ample.

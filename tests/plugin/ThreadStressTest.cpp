@@ -15,8 +15,8 @@ namespace {
 
 TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
   TPluginFixture f;
-  f.Module->EditorFormClass = [](TVSTPluginBase&, void*) {
-    return std::unique_ptr<IVSTEditorWindow>(new TFakeEditor);
+  f.Module->EditorFormClass = [](TKreltoCore&, void*) {
+    return std::unique_ptr<IEditorWindow>(new TFakeEditor);
   };
   std::atomic<bool> stop{false};
   constexpr int kAudioBlocks = 20000;
@@ -52,14 +52,14 @@ TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
         s.OctaveRangeFrom = static_cast<int>(rng() % 6);
         s.TransposeOctaveBelow = static_cast<int>(rng() % 3);
       });
-      f.Module->NotifyHostOfChange();
-      f.Module->PreviewTriggerOn(60);
-      f.Module->PlayNoteOn(64, 90);
-      f.Module->PreviewTriggerOff(60);
-      f.Module->PlayNoteOff(64);
+      f.Core->NotifyHostOfChange();
+      f.Core->PreviewTriggerOn(60);
+      f.Core->PlayNoteOn(64, 90);
+      f.Core->PreviewTriggerOff(60);
+      f.Core->PlayNoteOff(64);
       if (round % 7 == 0) {
-        f.Module->SetLearnMode(lmLearnCC);
-        f.Module->CaptureLearnParameter("Note2 Start");
+        f.Core->SetLearnMode(lmLearnCC);
+        f.Core->CaptureLearnParameter("Note2 Start");
       }
       f.Host.Dispatch(vst::effEditIdle);
       if (round % 50 == 49)
@@ -82,10 +82,10 @@ TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
       (void)f.Host.GetParameter(static_cast<int>(rng() % 30));
       (void)f.Host.ParameterDisplay(static_cast<int>(rng() % 30));
       {
-        auto edit = f.Module->EditSetup();
+        auto edit = f.Core->EditSetup();
         edit.MidiCCList().SetMapping("Note1 End", static_cast<int>(rng() % 128));
       }
-      f.Module->ReportParameterTouch("Note1 End");
+      f.Core->ReportParameterTouch("Note1 End");
       f.Host.TakeAutomation();
     }
   });
@@ -93,7 +93,7 @@ TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
   audio.join();
   editor.join();
   host.join();
-  EXPECT_EQ(f.Module->LearnMode() == lmLearnCC ? 1 : 0, 0) << "closing the editor ends a learn";
+  EXPECT_EQ(f.Core->LearnMode() == lmLearnCC ? 1 : 0, 0) << "closing the editor ends a learn";
 }
 
 } // namespace

@@ -23,7 +23,7 @@ using TNotes = std::vector<std::pair<int32_t, int32_t>>;
 class TChordEditorFixture : public TEditorFixture {
  protected:
   std::filesystem::path DataFile(std::string_view name) const {
-    return std::filesystem::path(Module->DataFolder) / std::string(name);
+    return std::filesystem::path(Core->DataFolder) / std::string(name);
   }
 
   // Opens the chord menu with its button beside the chord keyboard.
@@ -47,14 +47,14 @@ class TChordEditorFixture : public TEditorFixture {
   }
 
   TNotes Notes(int32_t trigger) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     TNotes notes;
     for (const TChordNote& n : edit.Setup().Triggers[trigger].ChordNotes)
       notes.emplace_back(n.Note, n.NotePosition());
     return notes;
   }
   std::string ChordID(int32_t trigger) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     return edit.Setup().Triggers[trigger].ChordID();
   }
   // What the keyboards show: the pinned trigger key, and the offsets pinned on the chord
@@ -79,7 +79,7 @@ class TChordEditorFixture : public TEditorFixture {
   }
 
   std::vector<int32_t> Roots() {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     std::vector<int32_t> roots;
     for (const TTriggerItem& t : edit.Setup().Triggers)
       roots.push_back(t.RootNote);

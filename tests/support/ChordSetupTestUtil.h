@@ -54,7 +54,7 @@ class TChordSetupFixture : public TEditorFixture {
   // Trigger `pitchClass` gets root `root` and the given (offset, position) pairs.
   void SetChord(int pitchClass, int root, std::initializer_list<std::pair<int, int>> notes,
                 const std::string& chordID = {}) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     TTriggerItem& t = edit.Setup().Triggers[pitchClass];
     t.RootNote = root;
     t.SetChordID(chordID);
@@ -64,18 +64,18 @@ class TChordSetupFixture : public TEditorFixture {
   }
   // (offset, position) pairs of a trigger's chord, in stored order.
   std::vector<std::pair<int, int>> ChordOf(int pitchClass) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     std::vector<std::pair<int, int>> notes;
     for (const TChordNote& n : edit.Setup().Triggers[pitchClass].ChordNotes)
       notes.emplace_back(n.Note, n.NotePosition());
     return notes;
   }
   int Selected() {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     return edit.Setup().Triggers.SelectedIndex;
   }
   int RootOf(int pitchClass) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     return edit.Setup().Triggers[pitchClass].RootNote;
   }
   std::vector<int> PinnedChordKeys() {

@@ -1,6 +1,6 @@
 #pragma once
 // A folder of its own for tests that save and load chunk files, and what they look at in it.
-#include "plugin/QvlChunk.h"
+#include "core/QvlChunk.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "support/EditorTestUtil.h"
 
-#include "plugin/QvlChunk.h"
+#include "core/QvlChunk.h"
 #include "ui/Button.h"
 
 #include <sstream>
@@ -9,7 +9,7 @@ namespace krelto::test {
 
 void TEditorFixture::SavePresetFile(const std::string& name) {
   TQvlChunk chunk;
-  ASSERT_TRUE(Module->SavePreset(chunk, nullptr));
+  ASSERT_TRUE(Core->SavePreset(chunk, nullptr));
   std::filesystem::create_directories(PresetsFolder());
   chunk.SaveToFile(PresetPath(name));
 }

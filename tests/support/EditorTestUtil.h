@@ -6,11 +6,11 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
+#include "core/QvlDataFolders.h"
+#include "core/QvlRegistry.h"
 #include "editor/EditorFactory.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
-#include "plugin/QvlDataFolders.h"
-#include "plugin/QvlRegistry.h"
 #include "support/TempFolder.h"
 #include "support/UiTestUtil.h"
 #include "ui/Label.h"
@@ -79,8 +79,8 @@ class TEditorFixture : public ::testing::Test {
  protected:
   TEditorFixture() : Host(&CreatePluginEffect) {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
-    Module->EditorFormClass = [this](TVSTPluginBase& module,
-                                     void*) -> std::unique_ptr<IVSTEditorWindow> {
+    Core = &Module->Core();
+    Module->EditorFormClass = [this](TKreltoCore& module, void*) -> std::unique_ptr<IEditorWindow> {
       auto form = CreateEditorForm(module);
       form->SetClock(Clock.Get());
       form->DocumentOpener = [this](const std::string& path) {
@@ -115,7 +115,7 @@ class TEditorFixture : public ::testing::Test {
     return *window->Form;
   }
   std::string Info() { return Editor().lblInfo->Caption(); }
-  std::filesystem::path PresetsFolder() const { return Module->PresetsFolder; }
+  std::filesystem::path PresetsFolder() const { return Core->PresetsFolder; }
   std::filesystem::path PresetPath(const std::string& name) const {
     return PresetsFolder() / (name + ".quorvel4p");
   }
@@ -134,6 +134,7 @@ class TEditorFixture : public ::testing::Test {
   TFakeClock Clock;
   testhost::TTestPlugin Host;
   TVSTPlugin* Module = nullptr;
+  TKreltoCore* Core = nullptr; // the module's core
   std::vector<std::string> Opened;
   bool OpenerWorks = true;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // An editor window with no window: records what the module tells its editor.
+#include "core/EditorLink.h"
+#include "core/EditorWindow.h"
 #include "model/QvlMidi.h"
 #include "model/QvlMidiNoteList.h"
-#include "plugin/EditorLink.h"
-#include "vst/VSTEditor.h"
 
 #include <set>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace krelto::test {
 
-class TFakeEditor : public IVSTEditorWindow, public IEditorLink {
+class TFakeEditor : public IEditorWindow, public IEditorLink {
  public:
   TFakeEditor() { Notes.AllowDuplicates = true; }
   int Width() const override { return kEditorWidth; }

@@ -1,6 +1,6 @@
 #pragma once
 // An in-process plugin driven through its VST entry point by our test host, with direct access
-// to the module so a test can shape the setup the way the editor would.
+// to the module and its core so a test can shape the setup the way the editor would.
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"
 #include "host/TestHost.h"
@@ -28,16 +28,17 @@ class TPluginFixture {
  public:
   TPluginFixture() : Host((UseTestDataRoot(), &CreatePluginEffect)) {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
+    Core = &Module->Core();
   }
 
   // Timing and velocity go through the parameters, like the editor does.
-  void SetPlain(const std::string& name, float value) { Module->SetParameterByName(name, value); }
+  void SetPlain(const std::string& name, float value) { Core->SetParameterByName(name, value); }
   void SetPositionValue(int position, TParameterKind kind, float value) {
     SetPlain(ParameterName(position, kind), value);
   }
   // Trigger `pitchClass` gets root `root` and the given (note, position) pairs.
   void SetChord(int pitchClass, int root, std::initializer_list<std::pair<int, int>> notes) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     TTriggerItem& t = edit.Setup().Triggers[pitchClass];
     t.RootNote = root;
     t.ChordNotes.Clear();
@@ -45,20 +46,21 @@ class TPluginFixture {
       t.ChordNotes.Append(note, position);
   }
   template <class F> void Edit(F&& change) {
-    auto edit = Module->EditSetup();
+    auto edit = Core->EditSetup();
     change(edit.Setup());
   }
 
   // The texts of the failures reported to the user since the last call.
   std::vector<std::string> TakeReports() {
     std::vector<std::string> texts;
-    for (const TQvlMessage& m : Module->Messages->TakePendingMessages())
+    for (const TQvlMessage& m : Core->Messages->TakePendingMessages())
       texts.push_back(m.Caption + ": " + m.Text);
     return texts;
   }
 
   testhost::TTestPlugin Host;
   TVSTPlugin* Module = nullptr;
+  TKreltoCore* Core = nullptr; // the module's core
 };
 
 inline bool IsNoteOn(const TOutputEvent& e) {
