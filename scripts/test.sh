@@ -7,9 +7,36 @@
 set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${KRELTO_JOBS:-$(nproc)}
-"$ROOT/scripts/install-deps.sh" --test
 
-stage() { printf '\n=== %s ===\n' "$1"; }
+# Each stage's wall-clock time is printed when it ends, and all of them with the total when the
+# command ends, passed or failed, so that CI's time limit shows where its time goes.
+START=$(date +%s)
+STAGE=""
+STAGE_START=$START
+TIMES=""
+end_stage() {
+  [ -n "$STAGE" ] || return 0
+  elapsed=$(($(date +%s) - STAGE_START))
+  printf '=== %s: %d s ===\n' "$STAGE" "$elapsed"
+  TIMES="$TIMES$(printf '%7d s  %s' "$elapsed" "$STAGE")
+"
+  STAGE=""
+}
+stage() {
+  end_stage
+  STAGE=$1
+  STAGE_START=$(date +%s)
+  printf '\n=== %s ===\n' "$1"
+}
+print_times() {
+  end_stage
+  printf '\nStage times (wall clock):\n%s%7d s  total\n' "$TIMES" "$(($(date +%s) - START))"
+}
+# Only a failure leaves the trap set: the stage that was running is the one that failed.
+trap 'STAGE="${STAGE:+$STAGE (failed)}"; print_times' EXIT
+
+stage "packages"
+"$ROOT/scripts/install-deps.sh" --test
 
 stage "build and test"
 cmake -S "$ROOT" -B "$ROOT/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRELTO_WERROR=ON >/dev/null
@@ -67,4 +94,6 @@ cmake --build "$ROOT/build-rel" -j "$JOBS"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-rel-clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKRELTO_WERROR=ON -DKRELTO_BUILD_TESTS=OFF -DKRELTO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$ROOT/build-rel-clang" -j "$JOBS"
-stage "all tests passed"
+trap - EXIT
+print_times
+printf '\n=== all tests passed ===\n'

@@ -1,5 +1,7 @@
 #include "tools/ToolCommandLine.h"
 
+#include "KreltoVersion.h"
+
 #include <cstdio>
 
 namespace krelto::tools {
@@ -36,7 +38,7 @@ TPlainCommandLine ParsePlainCommandLine(int argc, const char* const* argv, size_
 }
 
 std::string VersionText(std::string_view tool) {
-  return std::string(tool) + " " KRELTO_TOOLS_VERSION " (Krelto)\n";
+  return std::string(tool) + " " + version::kText + " (Krelto)\n";
 }
 
 int RunTool(std::string_view tool, const std::function<int()>& body) {

@@ -1,6 +1,7 @@
 // krelto-render and krelto-demo as a user runs them: through the built executables, which load
 // the built plugin library by its VST entry point.
 #include "render/RenderCommandLine.h"
+#include "KreltoVersion.h"
 #include "Units/QvlBytes.h"
 #include "demophrase/DemoPhrase.h"
 #include "host/TestHost.h"
@@ -285,9 +286,11 @@ TEST_F(RenderCommandLineTest, EveryToolAnswersHelpAndVersionAndRefusesStrayArgum
       const TRun run = Run(tool.Program, {option});
       EXPECT_EQ(run.ExitCode, kExitOk) << name << " " << option;
       EXPECT_EQ(run.Err, "") << name << " " << option;
-      const std::string start =
-          std::string(option) == "--version" ? name + " 1." : "Usage: " + name;
-      EXPECT_EQ(run.Out.rfind(start, 0), 0u) << name << " " << option << ": " << run.Out;
+      if (std::string(option) == "--version")
+        EXPECT_EQ(run.Out, name + " " KRELTO_PROJECT_VERSION " (Krelto)\n");
+      else
+        EXPECT_EQ(run.Out.rfind("Usage: " + name, 0), 0u)
+            << name << " " << option << ": " << run.Out;
     }
     const TRun stray = Run(tool.Program, tool.Stray);
     EXPECT_EQ(stray.ExitCode, kExitUsage) << name;
@@ -309,6 +312,16 @@ TEST_F(RenderCommandLineTest, EveryToolAnswersHelpAndVersionAndRefusesStrayArgum
   for (const char* documented :
        {"--seed N", "KRELTO_SEED", "7 output written but notes were still on"})
     EXPECT_NE(help.find(documented), std::string::npos) << documented;
+}
+
+// The plugin tells hosts the product version the tools print, so that a new release in
+// CMakeLists.txt reaches both.
+TEST_F(RenderCommandLineTest, ThePluginShowsHostsTheProductVersion) {
+  const TRun info = Run(KRELTO_INFO_PATH, {KRELTO_PLUGIN_PATH});
+  ASSERT_EQ(info.ExitCode, kExitOk) << info.Err;
+  const std::string expected = "Version     : " + std::to_string(version::kVstVendorVersion) + "\n";
+  EXPECT_NE(info.Out.find(expected), std::string::npos) << "no \"" << expected << "\" in:\n"
+                                                        << info.Out;
 }
 
 // The worked chord through the executable and the plugin library: a preset with C-E-G at start
