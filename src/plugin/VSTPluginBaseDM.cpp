@@ -1,5 +1,7 @@
 #include "plugin/VSTPluginBaseDM.h"
 
+#include "KreltoVersion.h"
+
 #include <utility>
 
 namespace krelto {
@@ -7,7 +9,6 @@ namespace krelto {
 using namespace vst;
 
 namespace {
-constexpr int32_t kVendorVersion = 1000; // "1.0": major x 1000 + minor x 100 + release
 constexpr int32_t kOutputCount = 2;
 // "Whee" as a four-character code: a host announcing a mouse-wheel turn over the editor.
 constexpr VstIntPtr kVendorWheel = 0x57686565;
@@ -18,7 +19,7 @@ TVSTPluginBase::TVSTPluginBase() {
   PlugCategory = kPlugCategSynth;
   CanDos = {"sendVstEvents", "sendVstMidiEvent", "receiveVstMidiEvent", "2in2out"};
   VendorName = "Quorvel4";
-  VersionNumber = kVendorVersion;
+  VersionNumber = version::kVstVendorVersion;
   NumInputs = 0;
   NumOutputs = kOutputCount;
   IORatio = 1;
