@@ -35,6 +35,7 @@
 #include "core/EditorLink.h"
 #include "core/EditorWindow.h"
 #include "core/HeldNotes.h"
+#include "core/NoteHolders.h"
 #include "core/PluginParameters.h"
 #include "core/QvlMessages.h"
 #include "core/QvlMidiCC.h"
@@ -300,6 +301,8 @@ class TKreltoCore {
   void RouteInput(std::span<TCoreMidiEvent> input, int32_t frames);
   void SendDueEvents(double before, int32_t frames);
   void StartNote(TMidiEvent& event, int32_t delta);
+  void StrikeNote(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
+  void LetGoOfNote(int32_t channel, int32_t note, int32_t velocity, int32_t delta);
   double MsToSamples(int64_t ms) const noexcept;
   int32_t RandomUpTo(int32_t limit) noexcept;
   // The output helpers (channel 0..15, delta in samples).
@@ -350,6 +353,7 @@ class TKreltoCore {
   TQvlRandom FRandom;
   TQvlIntList FCandidates;
   THeldNotes FHeldNotes;
+  TNoteHolders FNoteHolders;
 };
 
 } // namespace krelto

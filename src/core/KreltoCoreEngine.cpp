@@ -180,7 +180,26 @@ int32_t TKreltoCore::DeltaOf(double dueTime, int32_t frames) const noexcept {
 }
 
 void TKreltoCore::SendNoteOff(const TMidiEvent& event, int32_t delta) {
-  MIDI_NoteOff(event.Channel, event.Note, event.Velocity, delta);
+  LetGoOfNote(event.Channel, event.Note, event.Velocity, delta);
+}
+
+// Another holder of the same output note started earlier (time order guarantees it): the
+// receiver hears the note struck again, its sounding instance ended first at the same delta.
+void TKreltoCore::StrikeNote(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
+  if (FNoteHolders.Count(note) > 0) {
+    const TNoteHolders::TSounding& sounding = FNoteHolders.Sounding(note);
+    MIDI_NoteOff(sounding.Channel, note, sounding.Velocity, delta);
+  }
+  FNoteHolders.Hold(note, channel, velocity);
+  MIDI_NoteOn(channel, note, velocity, delta);
+}
+
+// The note ends when its last holder lets go, on the channel the receiver hears it on.
+void TKreltoCore::LetGoOfNote(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {
+  if (FNoteHolders.Count(note) > 0)
+    channel = FNoteHolders.Sounding(note).Channel;
+  if (FNoteHolders.Release(note))
+    MIDI_NoteOff(channel, note, velocity, delta);
 }
 
 void TKreltoCore::SendPendingNoteOffs() {
@@ -203,7 +222,7 @@ void TKreltoCore::EndEverything() {
 
 void TKreltoCore::EndPassThroughNotes() {
   FHeldNotes.SilencePassThrough(
-      [this](int32_t channel, int32_t outputNote) { MIDI_NoteOff(channel, outputNote, 0, 0); });
+      [this](int32_t channel, int32_t outputNote) { LetGoOfNote(channel, outputNote, 0, 0); });
 }
 
 // All Sound Off and All Notes Off reach the receiver; the chords the engine plays on that
@@ -327,17 +346,7 @@ double TKreltoCore::FollowTransport(const TTransport& transport, int32_t frames)
 }
 
 void TKreltoCore::StartNote(TMidiEvent& event, int32_t delta) {
-  // Another instance of the same output note started earlier (time order guarantees it): it
-  // makes room first, at the same delta.
-  TMidiEvents& events = FMidiEvents;
-  for (TMidiEventState retrigger : {mesNoteOffPending, mesSounding}) {
-    const int32_t j = events.IndexOfNote(event.Note, retrigger);
-    if (j >= 0) {
-      SendNoteOff(events[j], delta);
-      events[j].State = mesDone;
-    }
-  }
-  MIDI_NoteOn(event.Channel, event.Note, event.Velocity, delta);
+  StrikeNote(event.Channel, event.Note, event.Velocity, delta);
   event.State = mesSounding;
 }
 
@@ -411,6 +420,10 @@ void TKreltoCore::Process(const TTransport& transport, std::span<TCoreMidiEvent>
     // releases find nothing left to end.
     EndEverything();
     EndPassThroughNotes();
+    for (int32_t note = 0; note < kMidiNoteCount; ++note) // nothing may be left counted
+      if (FNoteHolders.Count(note) > 0)
+        LetGoOfNote(0, note, 0, 0);
+    FNoteHolders.Clear();
   }
   FBlockPosition = FollowTransport(transport, frames);
   RunPreviews();

@@ -155,10 +155,10 @@ void TKreltoCore::RouteNoteOff(int32_t channel, int32_t note, int32_t velocity, 
 void TKreltoCore::SendPassThrough(int32_t channel, int32_t note, int32_t outNote, int32_t velocity,
                                   int32_t delta, bool noteOn) {
   if (noteOn) {
-    MIDI_NoteOn(channel, outNote, velocity, delta);
+    StrikeNote(channel, outNote, velocity, delta);
     ToEditor({TFeedKind::AddNote, note, outNote, velocity, 0});
   } else {
-    MIDI_NoteOff(channel, outNote, velocity, delta);
+    LetGoOfNote(channel, outNote, velocity, delta);
     ToEditor({TFeedKind::RemoveByInputNote, note, 0, 0, 0});
   }
   if (IsEditorOpen())
