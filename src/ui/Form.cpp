@@ -198,8 +198,11 @@ void TForm::HandleMouseDown(TPoint pos, TMouseButton button, TShiftState shift, 
   }
   UpdateHover(pos);
   if (target && target->IsEnabledInTree()) {
-    if (button != TMouseButton::Middle && target->CanFocus())
+    if (button != TMouseButton::Middle && target->CanFocus()) {
+      FPressFocusing = target;
       FocusControl(target);
+      FPressFocusing = nullptr;
+    }
     TControlRef ref = target->Ref();
     if (!FCapture)
       FCapture = target;
