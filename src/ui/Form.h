@@ -137,6 +137,9 @@ class TForm : public TControl {
   TControl* FCapture = nullptr;
   TControl* FPressTarget = nullptr;
   TControl* FPressFocusing = nullptr; // during the focus change a press makes on its own target
+  // An open overlay took the current press (a menu or popup closing): its moves and release
+  // reach nothing either, so a drag begun outside a closing menu moves no slider beneath it.
+  bool FPressSwallowed = false;
   TMouseButton FPressButton = TMouseButton::None;
   TShiftState FButtons; // mouse buttons held, as the form has seen them
   TPoint FMousePos;
