@@ -122,8 +122,14 @@ void TQvlNumericInput::MouseUp(const TMouseEvent& e) {
 bool TQvlNumericInput::MouseWheel(const TMouseEvent& e) {
   bool handled = false;
   if (IsMouseOverControl(*this) && e.WheelDelta != 0) {
-    const float step = kDragStep / kWheelDivisor;
-    SetValue(e.WheelDelta < 0 ? FValue - step : FValue + step);
+    // Whole steps from the number shown, with or without Shift: a finer step would not show.
+    if ((FWheelRest < 0) != (e.WheelDelta < 0))
+      FWheelRest = 0;
+    FWheelRest += e.WheelDelta;
+    const int steps = FWheelRest / kWheelDelta;
+    FWheelRest -= steps * kWheelDelta;
+    if (steps != 0)
+      SetValue(float(ValueAsInteger() + steps));
     handled = true;
   }
   return TControl::MouseWheel(e) || handled;

@@ -67,7 +67,6 @@ class TQvlNumericInput : public TControl {
   static constexpr int kDefaultMaxValue = 100;
   static constexpr float kDragStep = 0.25f;
   static constexpr float kFineDivisor = 5.0f; // Shift drags by a fifth of the step
-  static constexpr float kWheelDivisor = 2.0f;
   static constexpr int kTextMargin = 5;
   static constexpr int kGroupTag = -999;
 
@@ -82,6 +81,7 @@ class TQvlNumericInput : public TControl {
   std::unique_ptr<TQvlPopupMenu> FPopup;
   bool FLastPressAccepted = true;
   int FLastY = -1;
+  int FWheelRest = 0; // a fine wheel's delta short of a notch, in the direction it turns
 };
 
 } // namespace krelto

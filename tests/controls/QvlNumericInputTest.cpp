@@ -57,17 +57,27 @@ TEST_F(NumericInput, ValueStaysInRangeAndFiresOnlyOnChange) {
   EXPECT_EQ(in.ValueAsInteger(), 2) << "halves go to even";
 }
 
-TEST_F(NumericInput, WheelMovesAnEighthPerMessageOnlyOverTheControl) {
+TEST_F(NumericInput, AWheelNotchMovesAWholeStepOnlyOverTheControl) {
   in.SetValue(4);
   h.Move(5, 5);
-  h.Wheel(5, 5, 3 * kWheelDelta);
-  EXPECT_EQ(in.Value(), 4.125f);
-  h.Wheel(5, 5, -kWheelDelta);
-  h.Wheel(5, 5, -kWheelDelta);
-  EXPECT_EQ(in.Value(), 3.875f);
+  struct Notch {
+    int Delta;
+    TShiftState Shift;
+    float Expected;
+  };
+  for (const Notch& n : {Notch{kWheelDelta, {}, 5}, Notch{-3 * kWheelDelta, {}, 2},
+                         Notch{kWheelDelta, TShiftKey::Shift, 3}, // a finer step would not show
+                         Notch{kWheelDelta / 2, {}, 3}, // a fine wheel's half notches add up
+                         Notch{kWheelDelta / 2, {}, 4}}) {
+    h.Wheel(5, 5, n.Delta, n.Shift);
+    EXPECT_EQ(in.Value(), n.Expected) << "delta " << n.Delta;
+  }
+  in.SetValue(6.5f); // left between steps by a drag; shows 6
+  h.Wheel(5, 5, kWheelDelta);
+  EXPECT_EQ(in.Value(), 7);
   h.Form->HandleMouseMove({700, 300});
   h.Form->HandleMouseWheel({700, 300}, kWheelDelta); // still focused, not under the mouse
-  EXPECT_EQ(in.Value(), 3.875f);
+  EXPECT_EQ(in.Value(), 7);
 }
 
 TEST_F(NumericInput, ADragShowsTheVerticalResizeCursorWhereverThePointerGoes) {

@@ -181,6 +181,26 @@ TEST_F(OctaveColumn, TranspositionsTakeEffectWhileDraggingAndTheIdleLeavesADragA
   EXPECT_EQ(Stored().OctaveRangeFrom, 3);
 }
 
+TEST_F(OctaveColumn, AWheelNotchMovesAnInputByAWholeOctave) {
+  TfrmEditor& e = Editor();
+  const TPoint transpose = CentreOf(*e.inputTransposeOctave);
+  e.HandleMouseMove(transpose);
+  e.HandleMouseWheel(transpose, kWheelDelta);
+  EXPECT_EQ(Stored().TransposeOctave, 1);
+  EXPECT_EQ(e.inputTransposeOctave->Text(), "+1");
+  e.HandleMouseWheel(transpose, -3 * kWheelDelta);
+  EXPECT_EQ(Stored().TransposeOctave, -2);
+
+  SetSetup([](TKreltoSetup& s) {
+    s.OctaveRangeFrom = 2;
+    s.OctaveRangeTo = 5;
+  });
+  const TPoint to = CentreOf(*e.inputOctaveRangeTo);
+  e.HandleMouseMove(to);
+  e.HandleMouseWheel(to, -kWheelDelta);
+  EXPECT_EQ(Stored().OctaveRangeTo, 4) << "no press to wait for: written at once";
+}
+
 TEST_F(OctaveColumn, CtrlClickResetsTheInputAndWritesTheSetupAtOnce) {
   TfrmEditor& e = Editor();
   TLowestOctaveGuard lowest(-2);
