@@ -68,6 +68,17 @@ inline void SetUpperBound(TControl& control, int& bound, float& value, int newBo
   control.Invalidate();
 }
 
+// The wheel moves every control by a step that shows: a notch moves a slider or a dial by
+// kWheelRangeShare of its range, a tenth of that with Shift; a control that shows whole numbers
+// moves by one. A fine-grained wheel's partial notches move in proportion.
+inline constexpr double kWheelRangeShare = 0.01;
+inline constexpr double kWheelFineDivisor = 10;
+// What a wheel turn moves a control whose notch moves `notchStep`.
+inline double WheelTurn(const TMouseEvent& e, double notchStep) {
+  const double turn = notchStep * e.WheelDelta / kWheelDelta;
+  return e.Shift.Shift() ? turn / kWheelFineDivisor : turn;
+}
+
 // DarkenColor of the common helpers for the widget layer's colours; the result is opaque.
 TColor DarkenColor(TColor Color, uint8_t Percent) noexcept;
 

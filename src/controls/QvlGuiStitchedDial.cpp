@@ -108,12 +108,7 @@ void TQvlGuiStitchedDial::MouseUp(const TMouseEvent& e) {
 bool TQvlGuiStitchedDial::MouseWheel(const TMouseEvent& e) {
   if (!IsMouseOverControl(*this))
     return false;
-  if (ScrollRange != 0) {
-    double delta = double(WheelStep) * e.WheelDelta / (double(kWheelDelta) * ScrollRange);
-    if (e.Shift.Shift())
-      delta /= kShiftDivisor;
-    MovePosition(delta);
-  }
+  SetPosition(Position() + WheelTurn(e, WheelStep));
   TControl::MouseWheel(e);
   return true;
 }

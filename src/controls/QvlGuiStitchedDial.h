@@ -1,7 +1,8 @@
 #pragma once
 // A knob drawn from a vertical strip of frames: the frame shown follows the value's position in
 // Min..Max. A vertical drag turns it (Shift for a tenth of the speed), the wheel turns it while
-// the mouse is over it, and Ctrl with the right button returns it to DefaultValue.
+// the mouse is over it (WheelStep of the range a notch, a tenth with Shift), and Ctrl with the
+// right button returns it to DefaultValue.
 //
 // Built ahead of the chord editor, whose timing and velocity page will hold a velocity-scale dial
 // (-100..100) and a velocity-random dial (0..200) per note position.
@@ -29,7 +30,7 @@ class TQvlGuiStitchedDial : public TControl, public IQvlParameterControl {
   void SetValue(float value);
   float DefaultValue = 0;
   float ScrollRange = kDefaultScrollRange;
-  float WheelStep = kDefaultWheelStep;
+  double WheelStep = kWheelRangeShare;      // share of Min..Max a notch turns
   const TQvlImageList* ImageList = nullptr; // not owned
   int ImageIndex = 0;
   bool Transparent = true;
@@ -54,7 +55,6 @@ class TQvlGuiStitchedDial : public TControl, public IQvlParameterControl {
   bool MouseWheel(const TMouseEvent& e) override;
 
   static constexpr float kDefaultScrollRange = 600;
-  static constexpr float kDefaultWheelStep = 0.2f;
   static constexpr double kShiftDivisor = 10;
 
  private:

@@ -95,6 +95,7 @@ void TQvlNumericInput::MouseDown(const TMouseEvent& e) {
   if (!FLastPressAccepted)
     return;
   if (e.Shift.Has(TShiftKey::Left)) {
+    FDragging = true;
     FLastY = e.Pos.Y;
     if (Form())
       Form()->SetScreenCursor(TCursor::VerticalResize); // the drag goes up and down
@@ -103,17 +104,20 @@ void TQvlNumericInput::MouseDown(const TMouseEvent& e) {
 }
 
 void TQvlNumericInput::MouseMove(const TMouseEvent& e) {
-  if (FLastPressAccepted && e.Shift.Has(TShiftKey::Left) && e.Pos.Y != FLastY) {
-    const float step = e.Shift.Shift() ? kDragStep / kFineDivisor : kDragStep;
-    SetValue(e.Pos.Y < FLastY ? FValue + step : FValue - step);
-    Invalidate();
+  if (FDragging && FLastPressAccepted && e.Shift.Has(TShiftKey::Left) && e.Pos.Y != FLastY) {
+    // By distance: the mouse's event rate must not change the feel. Each move adds its own
+    // pixels, so a drag past an end turns back at once, and Shift can come and go mid-drag.
+    float perPixel = 1.0f / float(kDragPixelsPerStep);
+    if (e.Shift.Shift())
+      perPixel /= kFineDivisor;
+    SetValue(FValue + float(FLastY - e.Pos.Y) * perPixel); // up raises the value
     FLastY = e.Pos.Y;
   }
   TControl::MouseMove(e);
 }
 
 void TQvlNumericInput::MouseUp(const TMouseEvent& e) {
-  FLastY = -1;
+  FDragging = false;
   if (Form())
     Form()->SetScreenCursor(TCursor::Default);
   TControl::MouseUp(e);
@@ -122,8 +126,14 @@ void TQvlNumericInput::MouseUp(const TMouseEvent& e) {
 bool TQvlNumericInput::MouseWheel(const TMouseEvent& e) {
   bool handled = false;
   if (IsMouseOverControl(*this) && e.WheelDelta != 0) {
-    const float step = kDragStep / kWheelDivisor;
-    SetValue(e.WheelDelta < 0 ? FValue - step : FValue + step);
+    // Whole steps from the number shown, with or without Shift: a finer step would not show.
+    if ((FWheelRest < 0) != (e.WheelDelta < 0))
+      FWheelRest = 0;
+    FWheelRest += e.WheelDelta;
+    const int steps = FWheelRest / kWheelDelta;
+    FWheelRest -= steps * kWheelDelta;
+    if (steps != 0)
+      SetValue(float(ValueAsInteger() + steps));
     handled = true;
   }
   return TControl::MouseWheel(e) || handled;

@@ -1,5 +1,6 @@
 #pragma once
-// A painted box showing one number, changed by dragging the mouse up and down, by the wheel, or
+// A painted box showing one number, changed by dragging the mouse up and down (a step per
+// kDragPixelsPerStep pixels travelled, however many move events carry them), by the wheel, or
 // from its value menu (highest value first, captions padded with figure spaces so they align).
 //
 // Loaded() is called by the owner once the input is set up: it builds the value menu (when
@@ -65,9 +66,8 @@ class TQvlNumericInput : public TControl {
   static constexpr int kDefaultWidth = 42;
   static constexpr int kDefaultHeight = 21;
   static constexpr int kDefaultMaxValue = 100;
-  static constexpr float kDragStep = 0.25f;
-  static constexpr float kFineDivisor = 5.0f; // Shift drags by a fifth of the step
-  static constexpr float kWheelDivisor = 2.0f;
+  static constexpr int kDragPixelsPerStep = 8;
+  static constexpr float kFineDivisor = 5.0f; // Shift drags a fifth as fast
   static constexpr int kTextMargin = 5;
   static constexpr int kGroupTag = -999;
 
@@ -81,7 +81,9 @@ class TQvlNumericInput : public TControl {
   bool FHighlight = false;
   std::unique_ptr<TQvlPopupMenu> FPopup;
   bool FLastPressAccepted = true;
-  int FLastY = -1;
+  bool FDragging = false;
+  int FLastY = 0;
+  int FWheelRest = 0; // a fine wheel's delta short of a notch, in the direction it turns
 };
 
 } // namespace krelto

@@ -136,7 +136,7 @@ void TQvlSlider::MouseUp(const TMouseEvent& e) {
 bool TQvlSlider::MouseWheel(const TMouseEvent& e) {
   bool handled = false;
   if (IsMouseOverControl(*this) && e.WheelDelta != 0) {
-    const float step = e.WheelDelta > 0 ? kWheelStep : -kWheelStep;
+    const auto step = float(WheelTurn(e, kWheelRangeShare * (FMaxValue - FMinValue)));
     if (e.Shift.Alt())
       SetRandom(FRandom + step);
     else

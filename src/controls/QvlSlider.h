@@ -80,7 +80,6 @@ class TQvlSlider : public TControl, public IQvlParameterControl {
   static constexpr int kDefaultWidth = 100;
   static constexpr int kDefaultHeight = 24;
   static constexpr int kDefaultMaxValue = 100;
-  static constexpr float kWheelStep = 0.25f;
   // Fine mode divides the mouse movement by (MaxValue - MinValue) / this.
   static constexpr double kFineRangeDivisor = 25.0;
 

@@ -179,8 +179,11 @@ int32_t TKreltoCore::DeltaOf(double dueTime, int32_t frames) const noexcept {
   return static_cast<int32_t>(std::clamp(delta, 0.0, static_cast<double>(std::max(frames, 1) - 1)));
 }
 
+// A chord note ends with the velocity it started with; a note played from the chord keyboard
+// ends as the keyboard's own release does, with velocity 0.
 void TKreltoCore::SendNoteOff(const TMidiEvent& event, int32_t delta) {
-  LetGoOfNote(event.Channel, event.Note, event.Velocity, delta);
+  LetGoOfNote(event.Channel, event.Note,
+              event.TriggerNote == kPlayedNoteTrigger ? 0 : event.Velocity, delta);
 }
 
 // Another holder of the same output note started earlier (time order guarantees it): the

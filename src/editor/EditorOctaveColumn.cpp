@@ -225,8 +225,8 @@ void TfrmEditor::UpdateOctaveColumn() {
                                 inputTransposeOctaveBelow, inputTransposeOctaveAbove};
   for (size_t i = 0; i < std::size(inputs); ++i) {
     // A range being dragged reaches the setup only at the release: until then the setup is
-    // behind the input, and the drag must not be undone. Inputs move in quarter steps, so an input
-    // agrees with its field when its integer value does.
+    // behind the input, and the drag must not be undone. A drag leaves an input between whole
+    // numbers, so an input agrees with its field when its integer value does.
     if (OctaveInputDragging && i < 2)
       continue;
     if (inputs[i]->ValueAsInteger() != values[i])

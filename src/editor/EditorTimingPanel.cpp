@@ -52,7 +52,6 @@ constexpr int kRandomLabelTop = 6;
 constexpr int kRandomDialLeft[kNotePositionCount] = {579, 581, 579, 579, 579};
 constexpr int kRandomDialTop[kNotePositionCount] = {25, 22, 25, 25, 25};
 constexpr float kDialScrollRange = 600;
-constexpr float kDialWheelStep = 0.2f;
 constexpr int kDial100 = 0;
 constexpr int kDial100Center = 1;
 
@@ -183,7 +182,6 @@ void TfrmEditor::CreateTimingPanel() {
       dial.SetMax(info.Max);
       dial.DefaultValue = info.DefaultValue;
       dial.ScrollRange = kDialScrollRange;
-      dial.WheelStep = kDialWheelStep;
       dial.ImageList = &GuiStitchedPNGList;
       dial.ImageIndex = scale ? kDial100Center : kDial100;
       dial.Transparent = true;

@@ -146,8 +146,10 @@ void TfrmPresets::Choose(int modalResult) {
 
 bool TfrmPresets::MouseDownOutside(TPoint, TMouseButton, TShiftState) {
   // A press that began inside keeps the mouse captured there, so a drag out never gets here.
+  // The press only closes the browser: what lies beneath was not visible to aim at, and an
+  // edit made there unseen would be lost work.
   Choose(mrCancel);
-  return true; // the press goes on to what lies under the cursor
+  return false;
 }
 
 void TfrmPresets::lstPresetsMouseDown(const TMouseEvent& e) {

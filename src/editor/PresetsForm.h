@@ -1,10 +1,10 @@
 #pragma once
 // The preset browser: the presets folder's files by name in three columns, to open, delete or
 // show in the file manager. It behaves like a popup: a press anywhere outside it inside the
-// editor closes it with Cancel and still reaches whatever lies under the cursor. The caller
-// sizes and places it, shows it (FormShow) and loads the chosen file (Chosen) when it closes
-// with OK; the browser itself only chooses and deletes files. The keyboard works as in every
-// dialog: arrows move in the list, Tab goes on to the buttons, Enter is OK, Escape is Cancel.
+// editor closes it with Cancel and reaches nothing else. The caller sizes and places it, shows
+// it (FormShow) and loads the chosen file (Chosen) when it closes with OK; the browser itself
+// only chooses and deletes files. The keyboard works as in every dialog: arrows move in the
+// list, Tab goes on to the buttons, Enter is OK, Escape is Cancel.
 // Its keys never make the system's warning beep: the editor's window takes every key (on Windows
 // it tells the host's dialog manager so), so the browser leaves the system-wide beep setting,
 // which other programs share, alone.

@@ -30,8 +30,8 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
         UpdateHeading();
       }
     }
-    // The press or release that closed the browser was consumed by it, and a press outside it
-    // must go on to its target, so no pointer input is discarded here.
+    // The press or release that closed the browser was consumed by it (the form keeps the rest
+    // of a press outside it from everything else), so no pointer input is discarded here.
     AfterPresetLoad();
   });
   shown.FormShow();

@@ -1,7 +1,6 @@
 #include "ui/Edit.h"
 
 #include "ui/Form.h"
-#include "ui/InputState.h"
 #include "ui/Styles.h"
 #include "ui/TextMetrics.h"
 #include "ui/Utf.h"
@@ -310,7 +309,7 @@ bool TEdit::KeyChar(const std::string& text) {
 }
 
 void TEdit::FocusChanged(bool focused) {
-  if (focused && AutoSelect && !IsLeftButtonDown())
+  if (focused && AutoSelect && !(Form() && Form()->IsFocusedByItsPress(*this)))
     SelectAll();
   FSelecting = false;
   TControl::FocusChanged(focused);

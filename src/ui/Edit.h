@@ -18,7 +18,7 @@ class TEdit : public TControl {
   int MaxLength() const { return FMaxLength; }
   void SetMaxLength(int maxLength); // 0: no limit; existing text is not cut
   bool ReadOnly = false;
-  bool AutoSelect = true; // select all when the focus arrives by keyboard
+  bool AutoSelect = true; // select all when the focus arrives other than by a press on the edit
   THorzAlign Alignment = THorzAlign::Left;
   std::function<void(TControl&)> OnChange;
 

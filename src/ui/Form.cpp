@@ -176,6 +176,8 @@ void TForm::UpdateHover(TPoint pos) {
 }
 
 void TForm::HandleMouseDown(TPoint pos, TMouseButton button, TShiftState shift, bool doubleClick) {
+  if (FButtons.Bits() == 0)
+    FPressSwallowed = false; // a new press
   FButtons = FButtons.With(ButtonFlag(button));
   TShiftState state = ModifiersOnly(shift) | FButtons;
   if (doubleClick)
@@ -184,22 +186,31 @@ void TForm::HandleMouseDown(TPoint pos, TMouseButton button, TShiftState shift, 
   FMousePos = pos;
   FMouseInside = true;
   TControl* target = FCapture ? FCapture : ControlAt(pos);
+  if (FPressSwallowed) {
+    EndEvent(); // another button of a press that went nowhere
+    return;
+  }
   if (!FCapture && TopOverlay() && !Reachable(*this, LayerOf(target))) {
     if (!TopOverlay()->MouseDownOutside(pos, button, state)) {
+      FPressSwallowed = true;
       EndEvent();
       return;
     }
     RunPosted(); // let the overlay that gave way close before the press goes on
     target = ControlAt(pos);
     if (TopOverlay() && !Reachable(*this, LayerOf(target))) {
+      FPressSwallowed = true;
       EndEvent();
       return;
     }
   }
   UpdateHover(pos);
   if (target && target->IsEnabledInTree()) {
-    if (button != TMouseButton::Middle && target->CanFocus())
+    if (button != TMouseButton::Middle && target->CanFocus()) {
+      FPressFocusing = target;
       FocusControl(target);
+      FPressFocusing = nullptr;
+    }
     TControlRef ref = target->Ref();
     if (!FCapture)
       FCapture = target;
@@ -218,12 +229,13 @@ void TForm::HandleMouseUp(TPoint pos, TMouseButton button, TShiftState shift) {
   BeginEvent(state);
   FMousePos = pos;
   TControl* target = FCapture ? FCapture : ControlAt(pos);
-  if (!FCapture && !Reachable(*this, LayerOf(target)))
+  if ((!FCapture && !Reachable(*this, LayerOf(target))) || FPressSwallowed)
     target = nullptr;
   TControl* pressed = FPressButton == button ? FPressTarget : nullptr;
   if (FButtons.Bits() == 0) {
     FCapture = nullptr;
     FPressTarget = nullptr;
+    FPressSwallowed = false;
   }
   if (target && target->IsEnabledInTree()) {
     TControlRef ref = target->Ref();
@@ -249,7 +261,7 @@ void TForm::HandleMouseMove(TPoint pos, TShiftState shift) {
   FMouseInside = true;
   UpdateHover(pos);
   TControl* target = FCapture ? FCapture : ControlAt(pos);
-  if (!FCapture && !Reachable(*this, LayerOf(target)))
+  if ((!FCapture && !Reachable(*this, LayerOf(target))) || FPressSwallowed)
     target = nullptr;
   if (target && target->IsEnabledInTree())
     target->MouseMove({target->FormToClient(pos), TMouseButton::None, state, 0});
@@ -296,6 +308,7 @@ void TForm::CancelPress() {
   FPressTarget = nullptr;
   FPressButton = TMouseButton::None;
   FButtons = {};
+  FPressSwallowed = false;
   if (!target || button == TMouseButton::None)
     return;
   const TPoint outside{-1, -1};

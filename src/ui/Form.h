@@ -82,6 +82,10 @@ class TForm : public TControl {
   // --- focus, hover, capture
   TControl* FocusedControl() const { return FFocus; }
   bool FocusControl(TControl* control); // nullptr clears the focus
+  // True while a press on this control is handing it the focus, which is when its FocusChanged
+  // runs: the press is about to place the caret, so an edit keeps its text unselected. A field
+  // that a press elsewhere focuses (the dialog that press opened) is not pressed itself.
+  bool IsFocusedByItsPress(const TControl& control) const { return FPressFocusing == &control; }
   bool MouseInside() const { return FMouseInside; }
   TPoint MousePos() const { return FMousePos; }
   // The innermost showing control at a form position, overlays first; nullptr for none.
@@ -132,6 +136,10 @@ class TForm : public TControl {
   TControl* FHover = nullptr;
   TControl* FCapture = nullptr;
   TControl* FPressTarget = nullptr;
+  TControl* FPressFocusing = nullptr; // during the focus change a press makes on its own target
+  // An open overlay took the current press (a menu or popup closing): its moves and release
+  // reach nothing either, so a drag begun outside a closing menu moves no slider beneath it.
+  bool FPressSwallowed = false;
   TMouseButton FPressButton = TMouseButton::None;
   TShiftState FButtons; // mouse buttons held, as the form has seen them
   TPoint FMousePos;

@@ -39,7 +39,7 @@ class TOverlay : public TControl {
   void Close(int result);
   std::function<void(int result)> OnClose;
   // A press outside every overlay while this one is on top. Return true to let the press reach
-  // what lies beneath; the default swallows it.
+  // what lies beneath; the default swallows it, and its moves and release with it.
   virtual bool MouseDownOutside(TPoint formPos, TMouseButton button, TShiftState shift);
   // Where the focus goes when the overlay opens; nullptr keeps it unfocused.
   virtual TControl* InitialFocus();

@@ -22,7 +22,17 @@ struct NumericInput : ::testing::Test {
   }
 };
 
-TEST_F(NumericInput, EachMoveEventStepsOnceUpOrDownAndShiftStepsAFifth) {
+TEST_F(NumericInput, ADragMovesByTheDistanceTravelledWhateverTheEvents) {
+  // Forty pixels up are five steps, in one move event or in forty.
+  for (const int events : {1, 2, 40}) {
+    SCOPED_TRACE(testing::Message() << events << " move events");
+    in.SetValue(2);
+    h.Down(10, 10);
+    for (int i = 1; i <= events; ++i)
+      h.Move(10, 10 - 40 * i / events, kLeftHeld);
+    EXPECT_FLOAT_EQ(in.Value(), 7);
+    h.Up(10, -30);
+  }
   in.SetValue(5);
   h.Down(10, 10);
   struct Step {
@@ -31,16 +41,18 @@ TEST_F(NumericInput, EachMoveEventStepsOnceUpOrDownAndShiftStepsAFifth) {
     float Expected;
   };
   for (const Step& st :
-       {Step{2, kLeftHeld, 5.25f}, Step{2, kLeftHeld, 5.25f}, Step{-80, kLeftHeld, 5.5f},
-        Step{40, kLeftHeld, 5.25f}, Step{30, kLeftHeld | TShiftKey::Shift, 5.3f},
-        Step{31, kLeftHeld | TShiftKey::Shift, 5.25f}}) {
+       {Step{6, kLeftHeld, 5.5f}, Step{6, kLeftHeld, 5.5f},
+        Step{-80, kLeftHeld, 10},                   // stops at the top
+        Step{-72, kLeftHeld, 9},                    // and comes back down at once
+        Step{-32, kLeftHeld | TShiftKey::Shift, 8}, // a fifth as fast
+        Step{-36, kLeftHeld | TShiftKey::Shift, 8.1f}, Step{-44, kLeftHeld, 9.1f}}) {
     h.Move(10, st.Y, st.Shift);
     EXPECT_FLOAT_EQ(in.Value(), st.Expected) << "move to y " << st.Y;
   }
-  h.Up(10, 31);
-  h.Move(10, 0); // no button: no drag
-  EXPECT_FLOAT_EQ(in.Value(), 5.25f);
-  EXPECT_EQ(in.ValueAsInteger(), 5);
+  h.Up(10, -44);
+  h.Move(10, -100); // no button: no drag
+  EXPECT_FLOAT_EQ(in.Value(), 9.1f);
+  EXPECT_EQ(in.ValueAsInteger(), 9);
 }
 
 TEST_F(NumericInput, ValueStaysInRangeAndFiresOnlyOnChange) {
@@ -57,17 +69,27 @@ TEST_F(NumericInput, ValueStaysInRangeAndFiresOnlyOnChange) {
   EXPECT_EQ(in.ValueAsInteger(), 2) << "halves go to even";
 }
 
-TEST_F(NumericInput, WheelMovesAnEighthPerMessageOnlyOverTheControl) {
+TEST_F(NumericInput, AWheelNotchMovesAWholeStepOnlyOverTheControl) {
   in.SetValue(4);
   h.Move(5, 5);
-  h.Wheel(5, 5, 3 * kWheelDelta);
-  EXPECT_EQ(in.Value(), 4.125f);
-  h.Wheel(5, 5, -kWheelDelta);
-  h.Wheel(5, 5, -kWheelDelta);
-  EXPECT_EQ(in.Value(), 3.875f);
+  struct Notch {
+    int Delta;
+    TShiftState Shift;
+    float Expected;
+  };
+  for (const Notch& n : {Notch{kWheelDelta, {}, 5}, Notch{-3 * kWheelDelta, {}, 2},
+                         Notch{kWheelDelta, TShiftKey::Shift, 3}, // a finer step would not show
+                         Notch{kWheelDelta / 2, {}, 3}, // a fine wheel's half notches add up
+                         Notch{kWheelDelta / 2, {}, 4}}) {
+    h.Wheel(5, 5, n.Delta, n.Shift);
+    EXPECT_EQ(in.Value(), n.Expected) << "delta " << n.Delta;
+  }
+  in.SetValue(6.5f); // left between steps by a drag; shows 6
+  h.Wheel(5, 5, kWheelDelta);
+  EXPECT_EQ(in.Value(), 7);
   h.Form->HandleMouseMove({700, 300});
   h.Form->HandleMouseWheel({700, 300}, kWheelDelta); // still focused, not under the mouse
-  EXPECT_EQ(in.Value(), 3.875f);
+  EXPECT_EQ(in.Value(), 7);
 }
 
 TEST_F(NumericInput, ADragShowsTheVerticalResizeCursorWhereverThePointerGoes) {

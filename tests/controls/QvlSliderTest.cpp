@@ -104,20 +104,27 @@ TEST_F(EditorSlider, ShiftDuringADragFollowsTheMouseFortyTimesSlower) {
   EXPECT_EQ(s.Value(), 746) << "the release ended fine mode";
 }
 
-TEST_F(EditorSlider, WheelStepsOnlyWhileTheMouseIsOverTheSlider) {
-  s.SetValue(10);
+TEST_F(EditorSlider, AWheelNotchMovesOnePercentOfTheRangeOnlyOverTheSlider) {
+  s.SetValue(500);
   h.Move(50, 10);
   s.SetFocus();
-  h.Wheel(50, 10, kWheelDelta);
-  EXPECT_EQ(s.Value(), 10.25f);
-  h.Wheel(50, 10, -3 * kWheelDelta);
-  EXPECT_EQ(s.Value(), 10.0f) << "one step per message whatever the delta";
-  h.Wheel(50, 10, kWheelDelta, kAlt);
-  EXPECT_EQ(s.Random(), 0.25f);
+  struct Notch {
+    int Delta;
+    TShiftState Shift;
+    float Value, Random;
+  };
+  for (const Notch& n : {Notch{kWheelDelta, {}, 510, 0}, Notch{-3 * kWheelDelta, {}, 480, 0},
+                         Notch{kWheelDelta, kShift, 481, 0},       // a tenth with Shift
+                         Notch{kWheelDelta / 2, {}, 486, 0},       // a fine wheel's half notch
+                         Notch{2 * kWheelDelta, kAlt, 486, 20}}) { // Alt: the random amount
+    h.Wheel(50, 10, n.Delta, n.Shift);
+    EXPECT_FLOAT_EQ(s.Value(), n.Value) << "delta " << n.Delta;
+    EXPECT_FLOAT_EQ(s.Random(), n.Random) << "delta " << n.Delta;
+  }
   // Focused, so the wheel reaches it, but the mouse is elsewhere.
   h.Form->HandleMouseMove({700, 300});
   h.Form->HandleMouseWheel({700, 300}, kWheelDelta);
-  EXPECT_EQ(s.Value(), 10.0f);
+  EXPECT_FLOAT_EQ(s.Value(), 486);
 }
 
 TEST(QvlSlider, PaintsValueBarRandomBandAndText) {

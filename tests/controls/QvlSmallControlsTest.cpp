@@ -95,18 +95,23 @@ TEST_F(Dial, CancelledPressBlocksTheDragUntilRelease) {
   EXPECT_EQ(d.Value(), 10);
 }
 
-TEST_F(Dial, WheelTurnsOnlyUnderTheMouse) {
+TEST_F(Dial, AWheelNotchTurnsOnePercentOfTheRangeOnlyUnderTheMouse) {
   int wheelEvents = 0;
   d.OnMouseWheel = [&](TControl&, const TMouseEvent&, bool&) { ++wheelEvents; };
   d.SetValue(0);
   h.Move(20, 20);
   d.SetFocus();
   h.Wheel(20, 20, kWheelDelta);
-  EXPECT_NEAR(d.Value(), 200.0 / 1500, 1e-4);
+  EXPECT_NEAR(d.Value(), 2, 1e-4); // -100..100
+  h.Wheel(20, 20, -kWheelDelta, TShiftKey::Shift);
+  EXPECT_NEAR(d.Value(), 1.8, 1e-4) << "a tenth with Shift";
+  d.SetValue(99.5f);
+  h.Wheel(20, 20, kWheelDelta);
+  EXPECT_EQ(d.Value(), 100);
   h.Form->HandleMouseMove({700, 300});
-  h.Form->HandleMouseWheel({700, 300}, kWheelDelta);
-  EXPECT_NEAR(d.Value(), 200.0 / 1500, 1e-4);
-  EXPECT_EQ(wheelEvents, 1);
+  h.Form->HandleMouseWheel({700, 300}, -kWheelDelta);
+  EXPECT_EQ(d.Value(), 100);
+  EXPECT_EQ(wheelEvents, 3);
 }
 
 // ---------------------------------------------------------------- switch

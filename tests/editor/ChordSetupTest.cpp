@@ -254,7 +254,7 @@ TEST_F(ChordSetup, ChordIDByDoubleClickAfterTheTimerOrFromTheMenu) {
   EXPECT_EQ(edit.Setup().Triggers[5].ChordID(), "Fmaj7#");
 }
 
-TEST_F(ChordSetup, CtrlClickOnChordKey24SoundsNote48) {
+TEST_F(ChordSetup, CtrlClickOnChordKey24SoundsNote48AndEndsItWithVelocityZero) {
   Open();
   Play();
   PressKey(Chord(), 24);
@@ -267,9 +267,9 @@ TEST_F(ChordSetup, CtrlClickOnChordKey24SoundsNote48) {
   E().HandleMouseUp(KeyPoint(Chord(), 24), TMouseButton::Left, TShiftKey::Ctrl);
   out = Play();
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_TRUE(IsNoteOff(out[0]));
-  EXPECT_EQ(out[0].Status & 0x0F, 0);
+  EXPECT_EQ(out[0].Status, 0x80) << "a note-off on the first channel";
   EXPECT_EQ(out[0].Data1, 48);
+  EXPECT_EQ(out[0].Data2, 0) << "the keyboard's own release carries velocity 0";
 }
 
 TEST_F(ChordSetup, CtrlClickOnTheSelectedTriggerPreviewsItsChordAndSelectsItAgain) {
@@ -348,6 +348,12 @@ TEST_F(ChordSetup, PreviewChordPlaysTheSelectedTriggerThroughTheEngine) {
   all.insert(all.end(), rest.begin(), rest.end());
   EXPECT_EQ(rest.size(), 3u);
   EXPECT_TRUE(Sounding(all).empty());
+  for (const auto& off : rest) {
+    const auto on =
+        std::find_if(out.begin(), out.end(), [&](const auto& e) { return e.Data1 == off.Data1; });
+    ASSERT_NE(on, out.end());
+    EXPECT_EQ(off.Data2, on->Data2) << "a scheduled chord note ends with its own velocity";
+  }
 }
 
 // Whatever cuts a press short, every note the editor started gets its note-off.

@@ -72,6 +72,17 @@ TEST_F(MidiCC, SetCCProposesOneOrTheMappedNumberAndStoresTheAnswer) {
   EXPECT_FALSE(Host.TakeAutomation().empty()) << "the host is told";
 }
 
+TEST_F(MidiCC, TypingReplacesTheProposedNumber) {
+  ASSERT_TRUE(Choose("MIDI Set CC"));
+  Click(Editor(), *First); // the dialog opens inside this press
+  ASSERT_NE(NumberDialog(), nullptr);
+  EXPECT_EQ(NumberDialog()->txtNumeric->SelText(), "1");
+  Type(Editor(), "74");
+  Key(Editor(), TKey::Enter);
+  EXPECT_EQ(NumberDialog(), nullptr);
+  EXPECT_EQ(MappedCC("Note1 Start"), 74);
+}
+
 TEST_F(MidiCC, LearnTakesTheLastClickedControlAndTheNextController) {
   ASSERT_TRUE(Choose("MIDI CC Learn"));
   Click(Editor(), *First);

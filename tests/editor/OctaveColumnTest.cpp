@@ -42,15 +42,13 @@ class OctaveColumn : public TEditorFixture {
     copy.TransposeOctaveAbove = edit.Setup().TransposeOctaveAbove;
     return copy;
   }
-  // Presses an input, moves the mouse `steps` times by one pixel (up for positive steps).
-  void PressAndMove(TQvlNumericInput& input, int steps, TShiftState shift = {}) {
-    TPoint p = CentreOf(input);
+  // Presses an input and moves the mouse `pixels` up (down when negative) in `events` moves.
+  void PressAndMove(TQvlNumericInput& input, int pixels, int events = 1, TShiftState shift = {}) {
+    const TPoint p = CentreOf(input);
     Editor().HandleMouseMove(p, shift);
     Editor().HandleMouseDown(p, TMouseButton::Left, shift);
-    for (int i = 0; i < std::abs(steps); ++i) {
-      p.Y += steps > 0 ? -1 : 1;
-      Editor().HandleMouseMove(p, shift);
-    }
+    for (int i = 1; i <= events; ++i)
+      Editor().HandleMouseMove({p.X, p.Y - pixels * i / events}, shift);
   }
   void Release(TQvlNumericInput& input) {
     Editor().HandleMouseUp(Editor().MousePos(), TMouseButton::Left);
@@ -125,14 +123,14 @@ TEST_F(OctaveColumn, ADraggedRangeReachesTheSetupAtTheReleaseAndStopsAtTheOtherE
     const char* Name;
     int32_t From, To; // before
     bool DragFrom;
-    int Steps; // quarter octaves, up for positive
+    int Pixels; // up for positive, eight an octave
     int32_t FromAfter, ToAfter;
   };
   const TCase cases[] = {
-      {"from past to", 0, 3, true, 32, 3, 3},
-      {"to past from", 4, 10, false, -40, 4, 4},
-      {"from inside", 0, 10, true, 8, 2, 10},
-      {"to at the top", 2, 9, false, 20, 2, 10},
+      {"from past to", 0, 3, true, 64, 3, 3},
+      {"to past from", 4, 10, false, -80, 4, 4},
+      {"from inside", 0, 10, true, 16, 2, 10},
+      {"to at the top", 2, 9, false, 40, 2, 10},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -141,7 +139,7 @@ TEST_F(OctaveColumn, ADraggedRangeReachesTheSetupAtTheReleaseAndStopsAtTheOtherE
       s.OctaveRangeTo = c.To;
     });
     TQvlNumericInput& input = c.DragFrom ? *e.inputOctaveRangeFrom : *e.inputOctaveRangeTo;
-    PressAndMove(input, c.Steps);
+    PressAndMove(input, c.Pixels, c.Pixels > 0 ? c.Pixels : -c.Pixels);
     EXPECT_EQ(Stored().OctaveRangeFrom, c.From) << "nothing is written while the mouse is held";
     EXPECT_EQ(Stored().OctaveRangeTo, c.To);
     EXPECT_EQ(Info(), std::string(c.DragFrom ? "Octave Range From: " : "Octave Range To: ") +
@@ -158,12 +156,11 @@ TEST_F(OctaveColumn, ADraggedRangeReachesTheSetupAtTheReleaseAndStopsAtTheOtherE
 
 TEST_F(OctaveColumn, TranspositionsTakeEffectWhileDraggingAndTheIdleLeavesADragAlone) {
   TfrmEditor& e = Editor();
-  PressAndMove(*e.inputTransposeOctave, 4); // one octave in quarter steps
+  PressAndMove(*e.inputTransposeOctave, 8); // one octave
   EXPECT_EQ(Stored().TransposeOctave, 1) << "written during the drag";
   Host.SetParameter(0, 0.5f); // the host asks for an editor refresh meanwhile
   Idle();
-  PressAndMove(*e.inputTransposeOctave, 0);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 8; ++i) { // the idles in between see the input between two octaves
     e.HandleMouseMove({e.MousePos().X, e.MousePos().Y - 1});
     Idle();
   }
@@ -173,12 +170,47 @@ TEST_F(OctaveColumn, TranspositionsTakeEffectWhileDraggingAndTheIdleLeavesADragA
   EXPECT_EQ(e.inputTransposeOctave->Text(), "+2");
 
   // A range that the setup receives only at the release is not put back by the refresh.
-  PressAndMove(*e.inputOctaveRangeFrom, 12);
+  PressAndMove(*e.inputOctaveRangeFrom, 24);
   Host.SetParameter(0, 0.25f);
   Idle();
   EXPECT_EQ(e.inputOctaveRangeFrom->Value(), 3);
   Release(*e.inputOctaveRangeFrom);
   EXPECT_EQ(Stored().OctaveRangeFrom, 3);
+}
+
+TEST_F(OctaveColumn, ADragCountsPixelsNotMoveEvents) {
+  TfrmEditor& e = Editor();
+  struct TCase {
+    int Pixels, Events;
+    int32_t Expected;
+  };
+  for (const TCase& c : {TCase{40, 2, 5}, TCase{40, 40, 5}, TCase{-24, 1, -3}, TCase{-24, 3, -3}}) {
+    SCOPED_TRACE(testing::Message() << c.Pixels << " pixels in " << c.Events << " moves");
+    SetSetup([](TKreltoSetup& s) { s.TransposeOctave = 0; });
+    PressAndMove(*e.inputTransposeOctave, c.Pixels, c.Events);
+    Release(*e.inputTransposeOctave);
+    EXPECT_EQ(Stored().TransposeOctave, c.Expected);
+  }
+}
+
+TEST_F(OctaveColumn, AWheelNotchMovesAnInputByAWholeOctave) {
+  TfrmEditor& e = Editor();
+  const TPoint transpose = CentreOf(*e.inputTransposeOctave);
+  e.HandleMouseMove(transpose);
+  e.HandleMouseWheel(transpose, kWheelDelta);
+  EXPECT_EQ(Stored().TransposeOctave, 1);
+  EXPECT_EQ(e.inputTransposeOctave->Text(), "+1");
+  e.HandleMouseWheel(transpose, -3 * kWheelDelta);
+  EXPECT_EQ(Stored().TransposeOctave, -2);
+
+  SetSetup([](TKreltoSetup& s) {
+    s.OctaveRangeFrom = 2;
+    s.OctaveRangeTo = 5;
+  });
+  const TPoint to = CentreOf(*e.inputOctaveRangeTo);
+  e.HandleMouseMove(to);
+  e.HandleMouseWheel(to, -kWheelDelta);
+  EXPECT_EQ(Stored().OctaveRangeTo, 4) << "no press to wait for: written at once";
 }
 
 TEST_F(OctaveColumn, CtrlClickResetsTheInputAndWritesTheSetupAtOnce) {

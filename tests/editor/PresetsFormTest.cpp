@@ -1,6 +1,6 @@
 // Saving and loading presets through the editor: the name dialog, the overwrite question, and
 // the preset browser with its list, deletion, context menu and outside-click rule.
-#include "support/EditorTestUtil.h"
+#include "support/ChordSetupTestUtil.h"
 
 #include "editor/InputDlg.h"
 #include "editor/PresetsForm.h"
@@ -228,7 +228,7 @@ TEST_F(Presets, ARightClickSelectsTheItemUnderTheMouseOnly) {
   EXPECT_EQ(Selected(), "two");
 }
 
-TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesWhatLiesBeneath) {
+TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesNothingElse) {
   MakePreset("x", 55);
   Core->SetParameterByName("Note1 Start", 0);
   Open();
@@ -239,9 +239,23 @@ TEST_F(Presets, AClickOutsideClosesWithCancelAndReachesWhatLiesBeneath) {
   Editor().HandleMouseUp({10, 10}, TMouseButton::Left);
   ASSERT_NE(Browser(), nullptr);
 
-  Click(Editor(), *Editor().btnMenu); // outside: the heading's menu button
+  // On the chord keyboard below the browser: nothing is pinned and the host sees no change.
+  TQvlGuiMidiKeys& chordKeys = *Editor().MidiKeysChord;
+  const std::vector<int> pinned(chordKeys.PinnedKeys().begin(), chordKeys.PinnedKeys().end());
+  const TPoint key = KeyPoint(chordKeys, 24);
+  ASSERT_FALSE(Browser()->Bounds().Contains(key));
+  ASSERT_FALSE(chordKeys.IsPinned(24));
+  Host.TakeAutomation();
+  ClickAt(Editor(), key);
   EXPECT_EQ(Browser(), nullptr);
-  EXPECT_TRUE(Editor().ddmMenu.IsOpen()) << "the click was not lost";
+  EXPECT_EQ(std::vector<int>(chordKeys.PinnedKeys().begin(), chordKeys.PinnedKeys().end()), pinned);
+  EXPECT_TRUE(Host.TakeAutomation().empty());
+
+  // On the heading's menu button: the menu stays shut.
+  ASSERT_TRUE(Choose("Load Preset"));
+  Click(Editor(), *Editor().btnMenu);
+  EXPECT_EQ(Browser(), nullptr);
+  EXPECT_FALSE(Editor().ddmMenu.IsOpen());
   EXPECT_EQ(Note1Start(), 0) << "closed with Cancel";
 }
 

@@ -340,6 +340,33 @@ TEST_F(TimingPanel, TheIdleBringsTheControlsInLineWithoutEchoingToTheHost) {
   EXPECT_EQ(e.sliderNoteEnd[3]->Text(), "500 ms <=> 1000 ms");
 }
 
+TEST_F(TimingPanel, AWheelNotchMovesSlidersAndDialsByOnePercentOfTheirRange) {
+  TfrmEditor& e = Editor();
+  Set({{"Note1 Start", 500}, {"Note2 Velocity Scale", 0}, {"Note2 Velocity Random", 50}});
+  struct TCase {
+    TControl* Control;
+    TShiftState Shift;
+    int Notches;
+    const char* Parameter;
+    float Expected;
+  };
+  const TCase cases[] = {
+      {e.sliderNoteStart[0], {}, 1, "Note1 Start", 510},
+      {e.sliderNoteStart[0], {}, -3, "Note1 Start", 480},
+      {e.sliderNoteStart[0], TShiftKey::Shift, 1, "Note1 Start", 481}, // a tenth with Shift
+      {e.sliderNoteStart[0], TShiftKey::Alt, 2, "Note1 Start Random", 20},
+      {e.dialVelocityScale[1], {}, 1, "Note2 Velocity Scale", 2},          // -100..100
+      {e.dialVelocityScaleRandom[1], {}, -1, "Note2 Velocity Random", 48}, // 0..200
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Parameter << ", " << c.Notches << " notches");
+    const TPoint p = CentreOf(*c.Control);
+    e.HandleMouseMove(p, c.Shift);
+    e.HandleMouseWheel(p, c.Notches * kWheelDelta, c.Shift);
+    EXPECT_NEAR(Value(c.Parameter), c.Expected, 1e-3);
+  }
+}
+
 TEST_F(TimingPanel, ADragIsOneEditForTheHost) {
   TfrmEditor& e = Editor();
   struct TCase {

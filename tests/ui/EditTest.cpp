@@ -96,6 +96,40 @@ TEST_F(EditFixture, MouseSetsTheCaretAndDragSelects) {
   EXPECT_EQ(edit.SelLength(), 8);
 }
 
+// Select-all on focus serves every focus that no press on the field brought: a dialog opened by a
+// press elsewhere, or Tab. A press on the field itself puts the caret where it landed.
+TEST(EditFocus, SelectsAllUnlessThePressThatFocusesItLandsOnIt) {
+  TForm form(400, 300);
+  auto& opener = form.Add<TControl>();
+  opener.SetBounds(0, 0, 60, 20);
+  TEdit* first = nullptr;
+  TEdit* second = nullptr;
+  opener.OnMouseDown = [&](TControl&, const TMouseEvent&) {
+    auto dialog = std::make_unique<TDialog>("Number", 200, 80);
+    first = &dialog->Client().Add<TEdit>();
+    first->SetBounds(10, 10, 100, 22);
+    first->SetText("1");
+    second = &dialog->Client().Add<TEdit>();
+    second->SetBounds(10, 40, 100, 22);
+    second->SetText("23");
+    ShowModal(form, std::move(dialog), nullptr);
+  };
+  test::ClickAt(form, {10, 10});
+  ASSERT_NE(first, nullptr);
+  ASSERT_TRUE(first->Focused());
+  EXPECT_EQ(first->SelText(), "1") << "the dialog opened inside a press on another control";
+  Type(form, "74");
+  EXPECT_EQ(first->Text(), "74") << "typing replaces the proposal";
+
+  test::ClickAt(form, second->ClientToForm({2, 11}));
+  ASSERT_TRUE(second->Focused());
+  EXPECT_EQ(second->SelLength(), 0);
+  EXPECT_EQ(second->CaretPos(), 0) << "the caret lands where the field was pressed";
+  Key(form, TKey::Tab);
+  ASSERT_TRUE(first->Focused());
+  EXPECT_EQ(first->SelText(), "74");
+}
+
 TEST_F(EditFixture, PasteIsDeliveredLaterWhenTheClipboardAnswersLater) {
   // A clipboard that answers at the next idle, as an X11 selection owner does.
   struct TLateClipboard : IClipboard {

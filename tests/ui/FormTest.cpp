@@ -93,6 +93,29 @@ TEST_F(FormFixture, PressDragAndReleaseStayWithTheControlPressed) {
   EXPECT_EQ(log, (std::vector<std::string>{"b.down@25,10", "b.up", "b.click"}));
 }
 
+TEST_F(FormFixture, ThePressThatClosesAMenuReachesNothingUntilItsRelease) {
+  TPopupMenu menu;
+  menu.Items().Add("One");
+  menu.Popup(form, {200, 100});
+  const auto pressEvents = [&] {
+    std::vector<std::string> seen;
+    for (const std::string& entry : log)
+      if (entry.find(".enter") == std::string::npos && entry.find(".leave") == std::string::npos)
+        seen.push_back(entry);
+    return seen;
+  };
+  form.HandleMouseMove({20, 15});
+  form.HandleMouseDown({20, 15}, TMouseButton::Left);
+  EXPECT_FALSE(menu.IsOpen());
+  form.HandleMouseMove({30, 15}); // a drag over a, then over b
+  form.HandleMouseMove({120, 15});
+  form.HandleMouseUp({120, 15}, TMouseButton::Left);
+  EXPECT_TRUE(pressEvents().empty()) << pressEvents().front();
+  log.clear();
+  Click(form, b); // the next press is an ordinary one
+  EXPECT_EQ(pressEvents(), (std::vector<std::string>{"b.down@25,10", "b.up", "b.click"}));
+}
+
 TEST_F(FormFixture, PointerShapeFollowsTheControlUnderItOrTheOneHoldingThePress) {
   std::vector<TCursor> shown;
   form.OnCursorChanged = [&](TCursor c) { shown.push_back(c); };
