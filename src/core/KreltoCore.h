@@ -178,8 +178,8 @@ class TKreltoCore {
   void CompletePendingLearn();
 
   // --- presets, state and settings
-  // False after a failure, which is reported to the user with the caption of the command;
-  // whatever was applied before it stays.
+  // A load reads the whole stream first and changes nothing when any of it fails; the failure
+  // is reported to the user with the caption of the command, and the answer is false.
   bool SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm);
   bool LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLink* ownerForm);
   void LoadInitPreset();
@@ -266,7 +266,18 @@ class TKreltoCore {
   void LoadSettings();
   // True when the file was written; a failure has been reported to the user.
   bool SaveSettings();
-  void ReadSetup(TPresetReader& reader, const std::string& versionText);
+  // A preset as read from a stream, before it replaces anything.
+  struct TLoadedPreset {
+    struct TValue {
+      int32_t Index;
+      float Value;
+    };
+    TKreltoSetup Setup;
+    std::vector<TValue> Values; // in the stream's order
+    TMidiCCList MidiCCList;
+    std::string Name;
+  };
+  void ReadSetup(TPresetReader& reader, TLoadedPreset& loaded);
   void WriteSetup(TPresetWriter& writer);
   // Called under the setup lock when the outermost edit ends.
   void PublishEngineState();

@@ -83,9 +83,8 @@ void TKreltoCore::WriteSetup(TPresetWriter& writer) {
 
 // Values outside the editor's ranges can only come from a stream written elsewhere; they are
 // brought into range here so that neither the editor nor the engine ever meets them.
-void TKreltoCore::ReadSetup(TPresetReader& reader, const std::string&) {
-  auto edit = EditSetup();
-  TKreltoSetup& s = edit.Setup();
+void TKreltoCore::ReadSetup(TPresetReader& reader, TLoadedPreset& loaded) {
+  TKreltoSetup& s = loaded.Setup;
   reader.ReadListBegin();
   reader.ReadInteger(); // the editor always opens on the chord panel
   reader.ReadListEnd();
@@ -146,8 +145,11 @@ void TKreltoCore::ReadSetup(TPresetReader& reader, const std::string&) {
       // A parameter is a single: a value it cannot hold means the stream is damaged.
       if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         throw EStreamError(kInvalidPropertyValueText);
-      SetParameterByName(ParameterName(entry, static_cast<TParameterKind>(kind)),
-                         static_cast<float>(value));
+      const std::string name = ParameterName(entry, static_cast<TParameterKind>(kind));
+      const int32_t index = ParameterIndexOf(name);
+      if (index < 0)
+        throw std::runtime_error("Unknown parameter name: " + name);
+      loaded.Values.push_back({index, static_cast<float>(value)});
     }
     reader.ReadListEnd();
   }
@@ -196,41 +198,47 @@ bool TKreltoCore::SavePreset(TQvlChunk& chunk, IEditorLink*) {
 }
 
 bool TKreltoCore::LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLink*) {
-  // The whole load is one edit: the engine keeps playing the previous setup until it is done.
-  auto edit = EditSetup();
-  ResetSetup();
+  // The whole stream is read before anything changes: a preset or state that breaks anywhere
+  // leaves the setup, the parameters, the CC list and the preset name as they were.
+  TLoadedPreset loaded;
   try {
     TPresetReader reader(chunk.Payload());
     reader.ReadSignature();
     reader.ReadListBegin();
-    const std::string versionText = reader.ReadText();
-    SetPresetName(reader.ReadText());
+    reader.ReadText(); // the format's version text
+    loaded.Name = reader.ReadText();
     reader.ReadText();
     reader.ReadText();
     reader.ReadListEnd();
     reader.ReadListBegin();
-    ReadSetup(reader, versionText);
+    ReadSetup(reader, loaded);
     reader.ReadListEnd();
     if (!reader.NextIsListEnd()) {
       reader.ReadListBegin();
-      edit.MidiCCList().Clear();
       while (!reader.NextIsListEnd()) {
         reader.ReadListBegin();
         const std::string name = reader.ReadText();
         const int32_t cc = reader.ReadInteger();
         reader.ReadListEnd();
-        edit.MidiCCList().SetMapping(name, cc);
+        loaded.MidiCCList.SetMapping(name, cc);
       }
       reader.ReadListEnd();
     }
-    const std::string& presetName = edit.PresetName();
-    if (isHostChunk && !presetName.empty() && !IsExistingFile(PresetFileName(presetName)))
-      SetPresetName("");
-    return true;
   } catch (const std::exception& e) {
     ReportFailure("Error loading preset.", e.what(), "Load Preset");
     return false;
   }
+  // One edit: the engine keeps playing the previous setup until the new one is complete.
+  auto edit = EditSetup();
+  edit.Setup() = loaded.Setup;
+  ParameterValues->ResetAll();
+  for (const TLoadedPreset::TValue& value : loaded.Values)
+    SetParameterAutomated(value.Index, value.Value);
+  edit.MidiCCList() = loaded.MidiCCList;
+  SetPresetName(loaded.Name);
+  if (isHostChunk && !loaded.Name.empty() && !IsExistingFile(PresetFileName(loaded.Name)))
+    SetPresetName("");
+  return true;
 }
 
 void TKreltoCore::SaveState(std::vector<uint8_t>& data) {
@@ -250,8 +258,6 @@ bool TKreltoCore::LoadState(std::span<const uint8_t> data) {
     logFailure(kStreamReadErrorText); // too short for a frame: the current state stays
     return false;
   }
-  auto edit = EditSetup();
-  ParameterValues->ResetAll();
   TQvlChunk chunk;
   try {
     chunk.LoadFromStream(data);
@@ -259,10 +265,7 @@ bool TKreltoCore::LoadState(std::span<const uint8_t> data) {
     logFailure(e.what());
     return false;
   }
-  if (LoadPreset(chunk, true, nullptr))
-    return true;
-  ParameterValues->ResetAll();
-  return false;
+  return LoadPreset(chunk, true, nullptr);
 }
 
 void TKreltoCore::LoadInitPreset() {

@@ -142,8 +142,8 @@ TEST(Presets, SaveInOneInstanceLoadInAnother) {
   const auto chunk = a.Host.GetChunk();
   b.Host.TakeAutomation();
   ASSERT_EQ(b.Host.SetChunk(chunk), 1);
-  // 30 resets by the chunk handler, 30 by the load's own reset, 30 for the values read.
-  EXPECT_EQ(b.Host.TakeAutomation().size(), 90u);
+  // 30 resets by the load, once the whole stream has been read, then 30 for the values read.
+  EXPECT_EQ(b.Host.TakeAutomation().size(), 60u);
 
   const TKreltoSetup x = a.Core->EditSetup().Setup();
   const TKreltoSetup y = b.Core->EditSetup().Setup();
@@ -308,7 +308,9 @@ TEST(Presets, OutOfRangeValuesAreBroughtIntoRange) {
   EXPECT_EQ(notes[2].NotePosition(), 1);
 }
 
-TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
+// A stream that breaks anywhere changes nothing: the host's next effGetChunk returns the bytes it
+// returned before the attempt.
+TEST(Presets, DamagedStreamsReportAndChangeNothing) {
   struct Case {
     const char* What;
     TStreamOptions Options;
@@ -323,6 +325,9 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
   };
   for (const Case& c : cases) {
     TPluginFixture f;
+    f.SetChord(6, 3, {{0, 0}});
+    f.SetPlain("Note1 End", 120);
+    const std::vector<uint8_t> before = f.Host.GetChunk();
     ::testing::internal::CaptureStderr();
     // The host learns from the answer whether it got its state back.
     EXPECT_EQ(f.Host.SetChunk(Stream(c.Options)), c.Message.empty() ? 1 : 0) << c.What;
@@ -338,11 +343,13 @@ TEST(Presets, DamagedStreamsReportAndKeepWhatWasRead) {
       EXPECT_EQ(reports, std::vector<std::string>{"Load Preset: Error loading preset.\r\n\r\n\"" +
                                                   c.Message + "\""})
           << c.What;
+    if (!c.Message.empty()) {
+      EXPECT_EQ(f.Host.GetChunk(), before) << c.What;
+      continue;
+    }
     EXPECT_EQ(f.Core->EditSetup().Setup().Triggers[6].RootNote, c.RootOfTrigger6) << c.What;
-    EXPECT_FLOAT_EQ((*f.Core->ParameterValues)[2].Value, c.Message.empty() ? c.Note1End : 0)
-        << c.What << ": a failed host load resets the parameters";
-    EXPECT_EQ(f.Core->NoteSetup()[0].EndDelay,
-              static_cast<int>(c.Message.empty() ? c.Note1End : 0));
+    EXPECT_FLOAT_EQ((*f.Core->ParameterValues)[2].Value, c.Note1End) << c.What;
+    EXPECT_EQ(f.Core->NoteSetup()[0].EndDelay, static_cast<int>(c.Note1End));
   }
 }
 
@@ -356,49 +363,47 @@ TEST(Presets, BrokenFramesAndShortData) {
   struct Case {
     const char* What;
     std::vector<uint8_t> Data;
-    bool SetupKept;     // the chord survives
-    float Note1End;     // parameters after the call
     bool Reported;      // the user is told in the editor
     const char* Reason; // on standard error; every case answers the host 0
   } cases[] = {
-      {"under 9 bytes is ignored", {good.begin(), good.begin() + 8}, true, 200, false, kRead},
-      {"nothing at all", {}, true, 200, false, kRead},
+      {"under 9 bytes is ignored", {good.begin(), good.begin() + 8}, false, kRead},
+      {"nothing at all", {}, false, kRead},
       {"wrong frame tag",
        [&] {
          auto d = good;
          d[0] = 'x';
          return d;
        }(),
-       true, 0, false, kFormat},
+       false, kFormat},
       {"declared size too large",
        [&] {
          auto d = good;
          d[5] = 0x7F;
          return d;
        }(),
-       true, 0, false, kRead},
+       false, kRead},
       {"declared size 0",
        [&] {
          auto d = good;
          d[4] = d[5] = 0;
          return d;
        }(),
-       false, 0, true, kFormat},
+       true, kFormat},
       {"declared size negative",
        [&] {
          auto d = good;
          d[7] = 0x80;
          return d;
        }(),
-       false, 0, true, kFormat},
+       true, kFormat},
       {"wrong signature",
        [&] {
          auto d = good;
          d[8] = 'X';
          return d;
        }(),
-       false, 0, true, kFormat},
-      {"fewer bytes than declared", {good.begin(), good.begin() + 300}, true, 0, false, kRead},
+       true, kFormat},
+      {"fewer bytes than declared", {good.begin(), good.begin() + 300}, false, kRead},
       {"stream cut short before the triggers",
        [&] {
          std::vector<uint8_t> d(good.begin(), good.begin() + 60);
@@ -406,14 +411,14 @@ TEST(Presets, BrokenFramesAndShortData) {
          d[5] = 0;
          return d;
        }(),
-       false, 0, true, kRead},
+       true, kRead},
       {"bad tag",
        [&] {
          auto d = good;
          d[13] = 0x07;
          return d;
        }(),
-       false, 0, true, "Invalid property value"},
+       true, "Invalid property value"},
   };
   for (const Case& c : cases) {
     TPluginFixture g;
@@ -423,9 +428,24 @@ TEST(Presets, BrokenFramesAndShortData) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "Krelto: Load Preset: Error loading preset. \"" + std::string(c.Reason) + "\"\n")
         << c.What;
-    EXPECT_EQ(g.Core->EditSetup().Setup().Triggers[0].RootNote == 5, c.SetupKept) << c.What;
-    EXPECT_FLOAT_EQ((*g.Core->ParameterValues)[2].Value, c.Note1End) << c.What;
+    // Nothing changed: the host gets back the state it had before the attempt.
+    EXPECT_EQ(g.Host.GetChunk(), good) << c.What;
     EXPECT_EQ(g.TakeReports().size(), c.Reported ? 1u : 0u) << c.What;
+    // The same bytes as a preset file the user opens: refused, nothing changed.
+    TQvlChunk file;
+    bool framed = true;
+    try {
+      file.LoadFromStream(c.Data);
+    } catch (const EChunkFrameError&) {
+      framed = false; // the browser reports it before any load begins
+    }
+    if (framed) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_FALSE(g.Core->LoadPreset(file, false, nullptr)) << c.What;
+      ::testing::internal::GetCapturedStderr();
+      EXPECT_EQ(g.Host.GetChunk(), good) << c.What << " (preset file)";
+      EXPECT_EQ(g.TakeReports().size(), 1u) << c.What << " (preset file)";
+    }
     // Whatever happened, the plugin still plays.
     g.Host.Block(64, {testhost::NoteOn(0, 60, 100)});
     g.Host.TakeOutput();
