@@ -26,8 +26,9 @@ TKreltoCore::TKreltoCore(ICoreHost& host)
   LoadSettings();
   ParameterValues->Reserve(kParameterCount);
   for (int32_t index = 0; index < kParameterCount; ++index)
-    ParameterValues->Add(ParameterName(index), ParameterKindInfo(index).DefaultValue,
-                         ParameterPosition(index));
+    ParameterValues->Add(
+        ParameterName(index), ParameterKindInfo(index).DefaultValue, ParameterPosition(index),
+        (FSetup.NoteSetup[ParameterPosition(index)].*ParameterKindInfo(index).Field).Storage());
   LoadInitPreset();
   { auto publish = EditSetup(); } // the engine starts from the setup as it now stands
 }
@@ -167,9 +168,7 @@ float TKreltoCore::ParameterValue(int32_t index) const noexcept {
 }
 
 void TKreltoCore::StoreParameter(int32_t index, float plainValue) noexcept {
-  TVSTParameterValue& item = (*ParameterValues)[index];
-  item.Value = plainValue;
-  (NoteSetup()[item.NoteIndex].*ParameterKindInfo(index).Field) = RoundSingle(plainValue);
+  (*ParameterValues)[index].Value = plainValue;
 }
 
 void TKreltoCore::SetParameterFromHost(int32_t index, float plainValue) {

@@ -34,7 +34,7 @@ struct TParameterKindInfo {
   float DefaultValue;
   bool ShowPlus;                            // positive values are shown with their sign
   const char* UnitSuffix;                   // after the value in the display text
-  TRelaxed<int32_t> TNoteSetupItem::*Field; // the setup field the value is rounded into
+  TNoteValue TNoteSetupItem::*Field; // where the value is kept
 };
 
 inline constexpr std::array<TParameterKindInfo, kParameterKinds> kParameterKindTable = {{

@@ -6,13 +6,10 @@
 
 namespace krelto {
 
-TVSTParameterValue& TVSTParameterValues::Add(std::string name, float value, int32_t noteIndex) {
-  TVSTParameterValue item;
-  item.DefaultValue = value;
-  item.ValueName = std::move(name);
-  item.NoteIndex = noteIndex;
-  item.Value = value;
-  FItems.push_back(std::move(item));
+TVSTParameterValue& TVSTParameterValues::Add(std::string name, float value, int32_t noteIndex,
+                                             TRelaxed<float>& storage) {
+  storage = value;
+  FItems.push_back({value, std::move(name), noteIndex, storage});
   return FItems.back();
 }
 

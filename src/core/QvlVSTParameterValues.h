@@ -20,9 +20,8 @@ struct TVSTParameterValue {
   float DefaultValue = 0;
   std::string ValueName;
   int32_t NoteIndex = 0;
-  TRelaxed<float> Value;
-
-  void Assign(const TVSTParameterValue& source) { *this = source; }
+  // Kept where its owner keeps the fact (the setup's note values), so there is one value only.
+  TRelaxed<float>& Value;
 };
 
 class TVSTParameterValues {
@@ -30,7 +29,9 @@ class TVSTParameterValues {
   explicit TVSTParameterValues(TKreltoCore& owner) : FOwner(owner) {}
 
   void Reserve(int32_t count) { FItems.reserve(static_cast<size_t>(count)); }
-  TVSTParameterValue& Add(std::string name, float value, int32_t noteIndex = 0);
+  // The item's value is `storage`, which takes the default now and must outlive the list.
+  TVSTParameterValue& Add(std::string name, float value, int32_t noteIndex,
+                          TRelaxed<float>& storage);
   // Case-sensitive. Fails with "TVSTParameterValues.FindByName - No match: <name>".
   int32_t FindByName(std::string_view name) const;
 

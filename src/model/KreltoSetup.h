@@ -6,7 +6,8 @@
 // Thread rules:
 // - The six TNoteSetupItem fields and the three TNoteSetup flags are relaxed atomics: automation
 //   and MIDI controllers write them from any thread and the engine reads them live, one field
-//   at a time.
+//   at a time. The six fields are the parameters' own values: the parameter store reads and
+//   writes them in place.
 // - Everything else (triggers, chords, ranges, transpositions, FollowTriggerNotes, texts) is
 //   written by one thread at a time under the module's setup lock. The plugin layer owns that
 //   lock; the model takes none. The audio thread never reads these fields here: it reads a
@@ -14,6 +15,7 @@
 //   chord.
 // - The free mapping functions below are pure and may be called from any thread.
 #include "Units/QvlAtomic.h"
+#include "Units/QvlCommon.h"
 #include "model/QvlMidi.h"
 
 #include <array>
@@ -71,15 +73,35 @@ inline constexpr int32_t kMaxDelayMs = 1000;
 inline constexpr int32_t kMaxVelocityScale = 100; // percent, either way
 inline constexpr int32_t kMaxVelocityRandom = 200;
 
+// One timing or velocity value of a note position, and the one place it is kept: it holds the
+// value of its parameter as set (a host may set 0.5 ms, and that is what presets store), and
+// reads as the whole number the engine plays, rounded half to even.
+class TNoteValue {
+ public:
+  TNoteValue(float value = 0) noexcept : FValue(value) {}
+  TNoteValue& operator=(float value) noexcept {
+    FValue.Store(value);
+    return *this;
+  }
+  // What the engine plays.
+  operator int32_t() const noexcept { return RoundSingle(FValue.Load()); }
+  // The parameter's value as set.
+  float Value() const noexcept { return FValue.Load(); }
+  TRelaxed<float>& Storage() noexcept { return FValue; }
+
+ private:
+  TRelaxed<float> FValue;
+};
+
 // Timing (ms) and velocity shaping (percent) of one chord-note position.
 class TNoteSetupItem {
  public:
-  TRelaxed<int32_t> EndDelay;
-  TRelaxed<int32_t> EndRandom;
-  TRelaxed<int32_t> StartDelay;
-  TRelaxed<int32_t> StartRandom;
-  TRelaxed<int32_t> VelocityScale;
-  TRelaxed<int32_t> VelocityRandom;
+  TNoteValue EndDelay;
+  TNoteValue EndRandom;
+  TNoteValue StartDelay;
+  TNoteValue StartRandom;
+  TNoteValue VelocityScale;
+  TNoteValue VelocityRandom;
 
   void Reset() noexcept;
   bool IsActive() const noexcept;

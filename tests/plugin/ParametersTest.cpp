@@ -16,7 +16,7 @@ TEST(Parameters, HostValuesReachSetupAndDisplay) {
     int Index;
     float HostValue;
     int Position;
-    TRelaxed<int32_t> TNoteSetupItem::*Field;
+    TNoteValue TNoteSetupItem::*Field;
     int SetupValue;
     std::string Display;
   } cases[] = {
