@@ -115,6 +115,7 @@ TLv2World::~TLv2World() {
 }
 
 LV2_URID TLv2World::Map(const char* uri) {
+  const std::lock_guard lock(FLock);
   const auto [it, added] = FIds.try_emplace(uri, static_cast<LV2_URID>(FUris.size() + 1));
   if (added)
     FUris.push_back(uri);
@@ -122,6 +123,7 @@ LV2_URID TLv2World::Map(const char* uri) {
 }
 
 const char* TLv2World::Unmap(LV2_URID urid) const {
+  const std::lock_guard lock(FLock);
   return urid >= 1 && urid <= FUris.size() ? FUris[urid - 1].c_str() : nullptr;
 }
 

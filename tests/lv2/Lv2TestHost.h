@@ -4,7 +4,9 @@
 // every port, feeds atom sequences of MIDI and time:Position, reads MIDI and notify back, and
 // saves and restores state through the plugin's state interface or through lilv.
 //
-// Thread rules: one thread, the test's.
+// Thread rules: TLv2World's map and unmap, any thread; everything else of the world, the test's
+// thread. An instance's Midi, Position, Run and TakeOutput are its audio thread's (one thread at
+// a time); its state calls and TakeLog may run on another thread meanwhile, as a host's do.
 #include "formats/lv2/Lv2Ports.h"
 #include "host/TestHost.h"
 #include "support/Timeline.h"
@@ -18,14 +20,18 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace krelto::lv2test {
 
-// The process's lilv world with the bundle loaded, and the URID map every instance shares.
+// The process's lilv world with the bundle loaded, and the URID map every instance shares. The
+// map may be called from any thread, as a host's must: a state save maps on the host's thread
+// while run() maps on the audio thread.
 class TLv2World {
  public:
   static TLv2World& Default();
@@ -43,8 +49,9 @@ class TLv2World {
 
  private:
   TLv2World();
+  mutable std::mutex FLock;
   std::map<std::string, LV2_URID> FIds;
-  std::vector<std::string> FUris;
+  std::deque<std::string> FUris; // Unmap hands out their texts, which never move
   std::map<std::string, LilvNode*> FNodes;
 };
 
