@@ -30,7 +30,7 @@ lv2info)
   export LV2_PATH="$2"
   lv2ls | grep -qx "$3" || fail "lv2ls does not list $3" "$(lv2ls)"
   info=$(lv2info "$3")
-  echo "$info" | grep -E '^\s*(Name|Class|Required Features|Presets):' || true
+  echo "$info" | sed '/Port 0:/q' # what a host shows of the plugin itself
   echo "$info" | grep -qE '^\s*Class:\s+MIDI Plugin$' || fail "not a MIDI plugin" "$info"
   ports=$(echo "$info" | grep -cE '^\s*Port [0-9]+:$')
   [ "$ports" -eq 33 ] || fail "$ports ports, expected 33" "$info"
