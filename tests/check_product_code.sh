@@ -3,6 +3,8 @@
 # source files of its compiled units. Offenders are listed one to a line.
 #   library FILE  the plugin library: product code only, no code of the tests, the tools or the
 #                 widget layer's demo form
+#   lv2dsp FILE   the LV2 DSP binary: product code only, and neither the VST 2.x module nor the
+#                 editor and its widget layer (headless hosts load it alone)
 #   tool FILE     a tool: it reaches the plugin through its entry point, so it holds no code of
 #                 the plugin module, its editor or the tests
 set -eu
@@ -15,6 +17,12 @@ library)
   bad_units='(^|/)(tests|apps|bench|fuzz)/'
   own_symbol='krelto::TVSTModule::'
   own_unit='src/library/PluginExports.cpp' ;;
+lv2dsp)
+  what="demo, test, VST 2.x or editor code"
+  bad_symbols='krelto::(test|testhost|host|demo|render|smf|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_units='(^|/)(tests|apps|bench|fuzz)/|(^|/)src/(plugin|vst|editor|controls|ui|library)/'
+  own_symbol='krelto::lv2::TLv2Plugin::'
+  own_unit='src/formats/lv2/bundle/Lv2Exports.cpp' ;;
 tool)
   what="plugin or test code"
   bad_symbols='krelto::(test|testhost)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TQvlChunk|TPresetReader|TKreltoSetup)\b|testing::'
@@ -22,7 +30,7 @@ tool)
   own_symbol='krelto::tools::RunTool'
   own_unit='apps/tools/ToolCommandLine.cpp' ;;
 *)
-  echo "usage: $0 library|tool FILE"
+  echo "usage: $0 library|lv2dsp|tool FILE"
   exit 2 ;;
 esac
 
