@@ -49,19 +49,12 @@ LV2_State_Status TLv2Plugin::Restore(LV2_State_Retrieve_Function retrieve,
     return LV2_STATE_ERR_BAD_TYPE;
   }
   const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(value), size);
-  {
-    // A load that fails has already reset part of the setup: the previous one goes back in the
-    // same edit, so the audio side only ever plays the old setup or the new one.
-    std::vector<uint8_t> previous;
-    FCore->SaveState(previous);
-    auto edit = FCore->EditSetup();
-    if (!FCore->LoadState(bytes)) {
-      FCore->LoadState(previous);
-      const std::string text = "the state was not loaded: its " + std::to_string(size) +
-                               " bytes are not a setup Krelto saved; the setup stays as it was";
-      LogError(text.c_str());
-      return LV2_STATE_ERR_UNKNOWN;
-    }
+  // A load that fails changes nothing: the setup stays as it was.
+  if (!FCore->LoadState(bytes)) {
+    const std::string text = "the state was not loaded: its " + std::to_string(size) +
+                             " bytes are not a setup Krelto saved; the setup stays as it was";
+    LogError(text.c_str());
+    return LV2_STATE_ERR_UNKNOWN;
   }
   FTakePortsAsSeen.store(true, std::memory_order_release);
   return LV2_STATE_SUCCESS;
