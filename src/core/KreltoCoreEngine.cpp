@@ -1,6 +1,7 @@
 // The chord engine: scheduling chord notes and releasing them at sample-accurate offsets.
 #include "Units/QvlCommon.h"
 #include "Units/QvlMidiStatus.h"
+#include "Units/QvlSortByDelta.h"
 #include "core/KreltoCore.h"
 
 #include <algorithm>
@@ -386,25 +387,12 @@ void TKreltoCore::SendDueEvents(double before, int32_t frames) {
   }
 }
 
-namespace {
-// Orders events by delta, keeping the order of equal deltas. Insertion sort: one pass over the
-// usual, already sorted list, stable, and it never allocates.
-void SortByDelta(std::span<TCoreMidiEvent> events) noexcept {
-  const auto byDelta = [](const TCoreMidiEvent& a, const TCoreMidiEvent& b) {
-    return a.Delta < b.Delta;
-  };
-  if (std::is_sorted(events.begin(), events.end(), byDelta))
-    return;
-  for (auto it = events.begin() + 1; it != events.end(); ++it)
-    std::rotate(std::upper_bound(events.begin(), it, *it, byDelta), it, it + 1);
-}
-} // namespace
-
 // Routes the block's input at its place in time: before each event, whatever came due earlier.
 // An event at the same sample as a due note goes first, so a release cancels a note due at
 // that very sample.
 void TKreltoCore::RouteInput(std::span<TCoreMidiEvent> input, int32_t frames) {
-  SortByDelta(input); // hosts deliver in order; this mends the few that do not
+  // Hosts deliver in order; this mends the few that do not.
+  SortByDelta(input, [](const TCoreMidiEvent& e) { return e.Delta; });
   const int32_t lastFrame = std::max(frames, 1) - 1;
   for (TCoreMidiEvent& event : input) {
     event.Delta = std::clamp(event.Delta, 0, lastFrame);

@@ -1,6 +1,7 @@
 #include "vst/VSTModule.h"
 
 #include "Units/QvlMidiStatus.h"
+#include "Units/QvlSortByDelta.h"
 #include "vst/VSTBankChunk.h"
 #include "vst/VSTHostText.h"
 
@@ -163,36 +164,6 @@ float TVSTModule::NormalizedToPlain(int32_t index, float normalized) const noexc
   return p.Min + normalized * (p.Max - p.Min);
 }
 
-int32_t TVSTModule::ParameterIndexByName(std::string_view name) const noexcept {
-  for (size_t i = 0; i < ParameterProperties.size(); ++i)
-    if (ParameterProperties[i].DisplayName == name)
-      return static_cast<int32_t>(i);
-  return -1;
-}
-
-void TVSTModule::SetParameterAutomated(int32_t index, float plainValue) {
-  if (index < 0 || index >= static_cast<int32_t>(ParameterProperties.size()))
-    return;
-  const auto& p = ParameterProperties[static_cast<size_t>(index)];
-  if (p.OnParameterChange)
-    p.OnParameterChange(index, plainValue);
-  RequestEditorUpdate();
-  NotifyParameterValue(index);
-}
-
-void TVSTModule::SetParameterByName(std::string_view name, float plainValue) {
-  const int32_t index = ParameterIndexByName(name);
-  if (index < 0)
-    throw std::runtime_error("Unknown parameter name: " + std::string(name));
-  SetParameterAutomated(index, plainValue);
-}
-
-void TVSTModule::NotifyParameterValue(int32_t index) {
-  const float value = PlainToNormalized(index, OnGetChunkParameter(index));
-  if (!HoldHostNotice(index, value))
-    CallHost(audioMasterAutomate, index, 0, nullptr, value);
-}
-
 void TVSTModule::BeginEdit(int32_t index) {
   if (index >= 0 && index < static_cast<int32_t>(ParameterProperties.size()))
     CallHost(audioMasterBeginEdit, index);
@@ -238,23 +209,12 @@ void TVSTModule::MIDI_PitchBend(int32_t channel, int32_t lsb, int32_t msb, int32
   AppendMidi(MidiStatus(kMidiPitchBend, channel), lsb, msb, delta);
 }
 
-void SortByDelta(std::span<VstMidiEvent> events) noexcept {
-  // Insertion sort: one pass over the usual, already sorted list, stable, and it never allocates.
-  const auto byDelta = [](const VstMidiEvent& a, const VstMidiEvent& b) {
-    return a.deltaFrames < b.deltaFrames;
-  };
-  if (std::is_sorted(events.begin(), events.end(), byDelta))
-    return;
-  for (auto it = events.begin() + 1; it != events.end(); ++it)
-    std::rotate(std::upper_bound(events.begin(), it, *it, byDelta), it, it + 1);
-}
-
 void TVSTModule::SendOutputEvents() {
   if (FOutEvents.empty())
     return;
   // Receivers that do not sort must hear the block in time order; events of equal delta keep the
   // order they were made in (a retrigger's note-off before its note-on).
-  SortByDelta(FOutEvents);
+  SortByDelta(std::span(FOutEvents), [](const VstMidiEvent& e) { return e.deltaFrames; });
   // Every queued event goes out: a dropped note-off would hang a note in the receiving synth.
   const size_t n = FOutEvents.size();
   const size_t bytes = sizeof(VstEvents) + n * sizeof(VstEvent*);
@@ -302,9 +262,6 @@ bool TVSTModule::OnLoadChunk(int32_t, std::span<const uint8_t>) {
 }
 std::unique_ptr<IEditorWindow> TVSTModule::CreateEditorWindow(void*) {
   return nullptr;
-}
-bool TVSTModule::HoldHostNotice(int32_t, float) {
-  return false;
 }
 bool TVSTModule::HasEditor() const {
   return (Flags & effFlagsHasEditor) != 0;

@@ -7,7 +7,7 @@
 // - audio thread only: OnProcessMidi, OnProcess32Replacing, the MIDI output helpers (MIDI_*),
 //   GetTimeInfo.
 // - editor thread only: editor open/idle/close and everything they call.
-// - any thread: SetParameterAutomated, SetParameterByName, BeginEdit/EndEdit, RequestEditorUpdate,
+// - any thread: BeginEdit/EndEdit, RequestEditorUpdate,
 //   SampleRate reads, getParameter/setParameter (hosts call them from audio, GUI and worker
 //   threads alike).
 // - chunk calls arrive on a host thread; the product guards its own state (see Plugin.h).
@@ -46,9 +46,6 @@ struct TVSTParameterProperty {
 struct TVSTProgram {
   std::string DisplayName;
 };
-
-// Orders MIDI events by delta, keeping the order of equal deltas; allocation-free (audio thread).
-void SortByDelta(std::span<vst::VstMidiEvent> events) noexcept;
 
 class TVSTModule {
  public:
@@ -92,13 +89,6 @@ class TVSTModule {
   // Plain <-> host value conversion, both clamped to the parameter's range.
   float PlainToNormalized(int32_t index, float plain) const noexcept;
   float NormalizedToPlain(int32_t index, float normalized) const noexcept;
-  int32_t ParameterIndexByName(std::string_view name) const noexcept;
-  // Runs the change handler and tells the host (audioMasterAutomate).
-  void SetParameterAutomated(int32_t index, float plainValue);
-  // "Unknown parameter name: <name>" when no parameter has that display name.
-  void SetParameterByName(std::string_view name, float plainValue);
-  // Sends the host an automation notice with the parameter's current value, changing nothing.
-  void NotifyParameterValue(int32_t index);
   // A gesture on a parameter (a drag from press to release): hosts that record automation take
   // the notices between the two as one edit. Send them outside a setup edit, whose held notices
   // would otherwise reach the host after the gesture's end.
@@ -151,10 +141,6 @@ class TVSTModule {
   // Whether effEditGetRect and effEditOpen have a window to speak of; by default what the flags
   // declare.
   virtual bool HasEditor() const;
-  // Lets a product hold back an automation notice (index, host value) that would otherwise reach
-  // the host at once, to send it later itself; true when it took the notice. Called on whatever
-  // thread sends the notice, the audio thread included: it must not block there.
-  virtual bool HoldHostNotice(int32_t index, float value);
   virtual void OnEditorOpened() {}
   virtual void OnEditorClosing() {}
   // A host-thread failure that must not cross the C boundary; the product reports it.

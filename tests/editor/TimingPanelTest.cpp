@@ -28,7 +28,7 @@ class TimingPanel : public TEditorFixture {
     ASSERT_TRUE(Editor().panTimingVelocity->IsShowing());
   }
   float Value(const std::string& name) { return (*Core->ParameterValues)[name].Value.Load(); }
-  int32_t Index(const std::string& name) { return Module->ParameterIndexByName(name); }
+  int32_t Index(const std::string& name) { return Core->ParameterIndexByName(name); }
   // Sets parameters the way a host would and lets the editor catch up.
   void Set(std::initializer_list<std::pair<std::string, float>> values) {
     for (const auto& [name, value] : values)
