@@ -1,8 +1,8 @@
 #pragma once
-// What the module needs from its editor window. The window class implements it; the module only
+// What the core needs from its editor window. The window class implements it; the core only
 // ever calls it on the editor thread, from its idle handler or from editor commands, and only
 // while the window exists. The engine on the audio thread never calls it: it leaves messages in
-// the module's editor feed (Plugin.h), which the idle handler replays here.
+// the core's editor feed (KreltoCore.h), which the idle handler replays here.
 //
 // Thread rules: editor thread only.
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
-// Controller-to-parameter bindings. A plain container: the module decides who may touch it when
-// (see VSTPluginBaseDM.h: the audio thread reads a published copy, never this list).
+// Controller-to-parameter bindings. A plain container: the core decides who may touch it when
+// (see KreltoCore.h: the audio thread reads a published copy, never this list).
 //
-// Thread rules: one thread at a time (the module's setup lock).
+// Thread rules: one thread at a time (the core's setup lock).
 #include <cstdint>
 #include <string>
 #include <string_view>

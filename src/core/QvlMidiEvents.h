@@ -3,8 +3,8 @@
 // allocate on the audio thread in normal use; it only grows when more notes are queued at once
 // than ever before.
 //
-// Thread rules: audio thread only (the editor's previews reach it through the module's hand-over
-// queue, see Plugin.h).
+// Thread rules: audio thread only (the editor's previews reach it through the core's hand-over
+// queue, see KreltoCore.h).
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -10,7 +10,7 @@
 // - any thread: BeginEdit/EndEdit, RequestEditorUpdate,
 //   SampleRate reads, getParameter/setParameter (hosts call them from audio, GUI and worker
 //   threads alike).
-// - chunk calls arrive on a host thread; the product guards its own state (see Plugin.h).
+// - chunk calls arrive on a host thread; the product guards its own state (its core).
 // Nothing thrown inside the module ever crosses into the host: every entry point catches.
 #include "Units/QvlAtomic.h"
 #include "Units/QvlEditorWindow.h"
