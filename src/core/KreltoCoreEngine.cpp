@@ -411,9 +411,11 @@ void TKreltoCore::Process(const TTransport& transport, std::span<TCoreMidiEvent>
     // releases find nothing left to end.
     EndEverything();
     EndPassThroughNotes();
-    for (int32_t note = 0; note < kMidiNoteCount; ++note) // nothing may be left counted
+    // Holders nothing remembers (presses beyond what the held-note memory keeps) still count:
+    // their notes end too, once each, and nothing stays counted.
+    for (int32_t note = 0; note < kMidiNoteCount; ++note)
       if (FNoteHolders.Count(note) > 0)
-        LetGoOfNote(0, note, 0, 0);
+        MIDI_NoteOff(FNoteHolders.Sounding(note).Channel, note, 0, 0);
     FNoteHolders.Clear();
   }
   FBlockPosition = FollowTransport(transport, frames);

@@ -182,4 +182,27 @@ TEST(SharedNotes, APassThroughNoteHoldsAChordNote) {
   EXPECT_EQ(ends64, (std::vector<std::pair<int64_t, int>>{{1000, 100}, {3000, 0}}));
 }
 
+// More presses of one pass-through key than the held-note memory keeps: a suspend still ends
+// the note they hold, and the receiver is left with nothing sounding.
+TEST(SharedNotes, ASuspendEndsNotesHeldBeyondWhatIsRemembered) {
+  TCoreFixture f;
+  {
+    auto edit = f.Core.EditSetup();
+    edit.Setup().OctaveRangeFrom = 4; // note 24 passes through
+    edit.Setup().FollowTriggerNotes = false;
+  }
+  std::vector<TInput> input;
+  for (int press = 0; press < THeldNotes::kMaxPresses + 2; ++press)
+    input.push_back({100 + press, kOn, 24, 100});
+  TReceiver receiver;
+  for (const TTimed& t : Play(f, input, {}, 1024, 256))
+    receiver.Hear(t);
+  ASSERT_EQ(receiver.Hanging(), "24 ");
+  f.Core.Suspend();
+  for (const TTimed& t : Play(f, {}, {}, 256, 256))
+    receiver.Hear(t);
+  EXPECT_EQ(receiver.Faults, "");
+  EXPECT_EQ(receiver.Hanging(), "");
+}
+
 } // namespace
