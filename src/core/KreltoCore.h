@@ -36,12 +36,13 @@
 #include "core/EditorWindow.h"
 #include "core/HeldNotes.h"
 #include "core/NoteHolders.h"
-#include "core/PluginParameters.h"
+#include "model/PluginParameters.h"
 #include "core/QvlMessages.h"
-#include "core/QvlMidiCC.h"
+#include "model/QvlMidiCC.h"
 #include "core/QvlMidiEvents.h"
 #include "core/QvlVSTParameterValues.h"
 #include "model/KreltoSetup.h"
+#include "model/LearnMode.h"
 #include "model/QvlIntList.h"
 #include "model/SetupSnapshot.h"
 
@@ -61,13 +62,6 @@ namespace krelto {
 class TPresetReader;
 class TPresetWriter;
 class TQvlChunk;
-
-enum TLearnMode : uint8_t {
-  lmNone = 0,
-  lmLearnCC = 1,
-  lmSetCC = 2,
-  lmLearnOctave = 3,
-};
 
 // What the audio thread reads of the CC list: parameter indexes resolved, unknown names left out.
 struct TCCBindings {
@@ -183,6 +177,11 @@ class TKreltoCore {
   bool SavePreset(TQvlChunk& chunk, IEditorLink* ownerForm);
   bool LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLink* ownerForm);
   void LoadInitPreset();
+  // A preset file: loaded and named after the file, or a failure reported and nothing changed.
+  bool LoadPresetFile(const std::string& path);
+  // The setup written to the presets folder under the (cleaned) name, which the preset takes; a
+  // failure is reported.
+  bool SavePresetFile(const std::string& name);
   std::string PresetFileName(const std::string& name) const;
   // The host's state: the preset stream in its chunk frame, the same bytes in every format.
   void SaveState(std::vector<uint8_t>& data);

@@ -241,6 +241,42 @@ bool TKreltoCore::LoadPreset(const TQvlChunk& chunk, bool isHostChunk, IEditorLi
   return true;
 }
 
+bool TKreltoCore::LoadPresetFile(const std::string& path) {
+  TQvlChunk chunk;
+  try {
+    chunk.LoadFromFile(Utf8ToPath(path));
+  } catch (const std::exception& e) {
+    ReportFailure("Error loading preset from file.", e.what(), "Load Preset");
+    return false; // nothing was read, so nothing changes
+  }
+  if (!LoadPreset(chunk, false, nullptr))
+    return false;
+  SetPresetName(FileNameWithoutExt(path));
+  return true;
+}
+
+bool TKreltoCore::SavePresetFile(const std::string& name) {
+  const std::string cleaned = CleanFileName(name);
+  if (cleaned.empty())
+    return false;
+  SetPresetName(cleaned);
+  TQvlChunk chunk;
+  if (!SavePreset(chunk, nullptr))
+    return false; // reported; the new name stays
+  try {
+    const std::string path = PresetFileName(cleaned);
+    ForceDirectories(PathToUtf8(Utf8ToPath(path).parent_path()));
+    // Written beside the old file and renamed over it: an existing preset is replaced only once
+    // its successor is complete.
+    chunk.SaveToFile(Utf8ToPath(path));
+  } catch (const std::exception& e) {
+    ReportFailure("Error saving preset to file.", e.what(), "Save Preset");
+    return false;
+  }
+  NotifyHostOfChange();
+  return true;
+}
+
 void TKreltoCore::SaveState(std::vector<uint8_t>& data) {
   TQvlChunk chunk;
   SavePreset(chunk, nullptr);

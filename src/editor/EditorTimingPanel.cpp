@@ -11,7 +11,7 @@
 #include "controls/QvlGuiStitchedDial.h"
 #include "controls/QvlSlider.h"
 #include "core/KreltoCore.h"
-#include "core/PluginParameters.h"
+#include "model/PluginParameters.h"
 #include "ui/Label.h"
 
 namespace krelto {

@@ -2,7 +2,7 @@
 // editor in a parent window on a private X server, and the user's mouse arrives through XTest.
 // Host automation moves a slider on screen, a controller mapped by MIDI CC learn moves a
 // parameter and the chords played follow its new timing, and a drag reaches the host as one edit.
-#include "core/PluginParameters.h"
+#include "model/PluginParameters.h"
 #include "host/TestHost.h"
 #include "support/EditorTestUtil.h"
 #include "support/PluginFixture.h"

@@ -1,11 +1,11 @@
 #pragma once
 // The LV2 plugin's ports. Hosts keep sessions, presets and automation by port symbol and index,
 // so the layout is frozen: three atom ports, then the thirty parameters in the order of the
-// parameter table (core/PluginParameters.h). The .ttl files are generated from these functions
+// parameter table (model/PluginParameters.h). The .ttl files are generated from these functions
 // at build time, so the description and the binary cannot disagree.
 //
 // Thread rules: constants and pure functions, any thread; ParameterSymbol allocates.
-#include "core/PluginParameters.h"
+#include "model/PluginParameters.h"
 
 #include <cstdint>
 #include <string>

@@ -32,8 +32,8 @@ struct TParameterKindInfo {
   float Min;
   float Max;
   float DefaultValue;
-  bool ShowPlus;                            // positive values are shown with their sign
-  const char* UnitSuffix;                   // after the value in the display text
+  bool ShowPlus;                     // positive values are shown with their sign
+  const char* UnitSuffix;            // after the value in the display text
   TNoteValue TNoteSetupItem::*Field; // where the value is kept
 };
 
@@ -59,6 +59,14 @@ constexpr TParameterKind ParameterKindOf(int32_t index) noexcept {
 }
 constexpr const TParameterKindInfo& ParameterKindInfo(int32_t index) noexcept {
   return kParameterKindTable[static_cast<size_t>(ParameterKindOf(index))];
+}
+
+// The value of a parameter as a setup keeps it.
+inline float ParameterValueOf(const TKreltoSetup& setup, int32_t index) noexcept {
+  return (setup.NoteSetup[ParameterPosition(index)].*ParameterKindInfo(index).Field).Value();
+}
+inline void SetParameterValueOf(TKreltoSetup& setup, int32_t index, float value) noexcept {
+  setup.NoteSetup[ParameterPosition(index)].*ParameterKindInfo(index).Field = value;
 }
 
 // "Note" + (position + 1) + the kind's suffix. Positions beyond the five give names that no

@@ -1,4 +1,4 @@
-#include "core/QvlMidiCC.h"
+#include "model/QvlMidiCC.h"
 
 namespace krelto {
 

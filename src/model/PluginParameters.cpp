@@ -1,4 +1,4 @@
-#include "core/PluginParameters.h"
+#include "model/PluginParameters.h"
 
 namespace krelto {
 
