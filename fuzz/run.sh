@@ -38,7 +38,7 @@ FUZZ_SEEDS="1 2"
 RUNS_PER_SEED=12000
 PLUGIN_SEED=1
 TIMEOUT_SECONDS=60
-TARGETS="fuzz_chunk fuzz_preset_file"
+TARGETS="fuzz_chunk fuzz_preset_file fuzz_link"
 
 SANITIZER_REPORT='ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|krelto fuzz:'
 
