@@ -4,6 +4,7 @@
 // (what a host's effEditOpen and first effEditIdle cost without the X server's share).
 // BM_OpenEditorWindow: the same through the dispatcher into a real X window, when $DISPLAY is set.
 // BM_PinChordKey: a click that pins (or unpins) a chord key, and the repaint of what it changed.
+#include "core/InProcessEditorLink.h"
 #include "controls/QvlGuiMidiKeys.h"
 #include "editor/EditorFactory.h"
 #include "plugin/Plugin.h"
@@ -51,7 +52,8 @@ void BM_OpenEditorForm(benchmark::State& state) {
   TImage image(kEditorWidth, kEditorHeight);
   const auto canvas = CreateImageCanvas(image);
   for (auto _ : state) {
-    auto form = CreateEditorForm(m.Module->Core());
+    TInProcessEditorLink link(m.Module->Core());
+    auto form = CreateEditorForm(link.Client());
     form->FormShow();
     form->PaintArea(*canvas, form->TakeDirty());
     benchmark::DoNotOptimize(image.Data());
@@ -87,7 +89,8 @@ BENCHMARK(BM_OpenEditorWindow)->Unit(benchmark::kMillisecond);
 
 void BM_PinChordKey(benchmark::State& state) {
   TModule m;
-  auto form = CreateEditorForm(m.Module->Core());
+  TInProcessEditorLink link(m.Module->Core());
+  auto form = CreateEditorForm(link.Client());
   form->FormShow();
   TImage image(kEditorWidth, kEditorHeight);
   const auto canvas = CreateImageCanvas(image);

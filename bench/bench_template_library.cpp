@@ -2,8 +2,9 @@
 // 100,000 chord lines (each opening of the editor reads both files and builds their menus):
 // BM_EditorCreation is the whole window's creation, BM_ChordMenuOpen one opening of the chord
 // menu (its rows are measured then), BM_SuggestChord one opening of "Suggest Chord".
+#include "core/InProcessEditorLink.h"
 #include "controls/QvlGuiPanel.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "editor/Editor.h"
 #include "model/TemplateLibrary.h"
 #include "plugin/Plugin.h"
@@ -69,8 +70,9 @@ std::string Library(const benchmark::State& state) {
 
 void BM_EditorCreation(benchmark::State& state) {
   TLibraryModule library(Library(state));
+  TInProcessEditorLink link(library.Module->Core());
   for (auto _ : state) {
-    TfrmEditor form(library.Module->Core());
+    TfrmEditor form(link.Client());
     benchmark::DoNotOptimize(form.ChordList.data());
   }
 }
@@ -78,7 +80,8 @@ BENCHMARK(BM_EditorCreation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ChordMenuOpen(benchmark::State& state) {
   TLibraryModule library(Library(state));
-  TfrmEditor form(library.Module->Core());
+  TInProcessEditorLink link(library.Module->Core());
+  TfrmEditor form(link.Client());
   for (auto _ : state) {
     form.ddmChord.PopupBelow(form, form.panChordSetup->FormRect());
     form.ddmChord.Close();
@@ -89,7 +92,8 @@ BENCHMARK(BM_ChordMenuOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SuggestChord(benchmark::State& state) {
   TLibraryModule library(Library(state));
-  TfrmEditor form(library.Module->Core());
+  TInProcessEditorLink link(library.Module->Core());
+  TfrmEditor form(link.Client());
   for (auto _ : state) {
     form.ccmChord_SuggestChordPopup();
     benchmark::DoNotOptimize(form.ccmChord_SuggestChord->Count());

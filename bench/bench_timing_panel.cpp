@@ -5,10 +5,11 @@
 // - BM_TimingPanelDragStep: one step of a slider drag as a host meets it: the mouse move (the
 //   slider's value goes to its parameter, the info line follows), the editor idle's refresh of
 //   every control from the parameters, and the repaint of what changed. Goal: under 0.5 ms.
+#include "core/InProcessEditorLink.h"
 #include "Units/QvlSkins.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlSlider.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "editor/EditorFactory.h"
 #include "plugin/Plugin.h"
 #include "ui/Canvas.h"
@@ -33,6 +34,7 @@ vst::VstIntPtr SilentHost(vst::AEffect*, int32_t opcode, int32_t, vst::VstIntPtr
 struct TTimingPage {
   vst::AEffect* Effect = nullptr;
   TVSTPlugin* Module = nullptr;
+  std::unique_ptr<TInProcessEditorLink> Link;
   std::unique_ptr<TfrmEditor> Editor;
 
   TTimingPage() {
@@ -47,12 +49,14 @@ struct TTimingPage {
       Module->Core().SetParameterByName(ParameterName(p, pkStartRandom), 150);
       Module->Core().SetParameterByName(ParameterName(p, pkVelocityScale), 20.0f * p - 40);
     }
-    Editor = CreateEditorForm(Module->Core());
+    Link = std::make_unique<TInProcessEditorLink>(Module->Core());
+    Editor = CreateEditorForm(Link->Client());
     Editor->FormShow();
     Editor->btnTimingVelocityPanelClick();
   }
   ~TTimingPage() {
     Editor.reset();
+    Link.reset();
     Effect->dispatcher(Effect, vst::effClose, 0, 0, nullptr, 0);
   }
 };

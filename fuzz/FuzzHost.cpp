@@ -1,6 +1,6 @@
 #include "FuzzHost.h"
 
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "plugin/Plugin.h"
 
 #include <cstddef>

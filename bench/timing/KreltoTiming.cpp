@@ -6,6 +6,7 @@
 // Each figure is the median of several runs of many repetitions, in microseconds per operation.
 //
 //   krelto-timing [--runs N]
+#include "core/InProcessEditorLink.h"
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"
 #include "scenarios/ChordBlocks.h"
@@ -71,7 +72,8 @@ double FullRepaint(int runs) {
   auto* module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(effect));
   double result = 0;
   {
-    auto form = CreateEditorForm(module->Core());
+    TInProcessEditorLink link(module->Core());
+    auto form = CreateEditorForm(link.Client());
     form->FormShow();
     TImage image(form->Width(), form->Height());
     const auto canvas = CreateImageCanvas(image);

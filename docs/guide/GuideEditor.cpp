@@ -1,8 +1,8 @@
 #include "GuideEditor.h"
 
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/EditorWindow.h"
-#include "core/QvlDataFolders.h"
+#include "link/EditorFormClass.h"
+#include "Units/QvlDataFolders.h"
 #include "editor/EditorFactory.h"
 #include "ui/Canvas.h"
 #include "ui/Overlay.h"
@@ -60,7 +60,7 @@ TEditorSession::TEditorSession(int style) : FDataRoot(MakeDataRoot()), FHost(&Cr
   if (!FHost)
     throw std::runtime_error("the plugin module could not be created");
   FModule = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(FHost.Effect()));
-  FModule->EditorFormClass = [this](TKreltoCore& module, void*) -> std::unique_ptr<IEditorWindow> {
+  FModule->EditorFormClass = [this](TEditorLinkClient& module, void*) -> std::unique_ptr<IEditorWindow> {
     auto form = CreateEditorForm(module);
     // Time stands still: an info text stays as long as its picture needs it.
     form->SetClock([this] { return FNow; });

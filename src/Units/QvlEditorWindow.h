@@ -15,6 +15,9 @@ class IEditorWindow {
   virtual int Height() const = 0;
   // Drains pending window-system input without blocking, runs due timers and repaints.
   virtual void Idle() = 0;
+  // The host forwards a mouse-wheel turn before delivering it: the control under the mouse takes
+  // the focus, so the turn reaches it.
+  virtual void FocusControlUnderMouse() {}
 };
 
 } // namespace krelto

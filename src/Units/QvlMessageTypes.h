@@ -5,6 +5,8 @@
 // Thread rules: plain values; any thread.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <string_view>
 
 namespace krelto {
 
@@ -35,6 +37,13 @@ class TMessageButtons {
   }
   constexpr bool Has(TMessageButton button) const { return (FBits & Bit(button)) != 0; }
   constexpr bool operator==(const TMessageButtons&) const = default;
+  // One bit per TMessageButton, as messages carry them between processes.
+  constexpr uint16_t Bits() const { return FBits; }
+  static constexpr TMessageButtons FromBits(uint16_t bits) {
+    TMessageButtons buttons;
+    buttons.FBits = bits;
+    return buttons;
+  }
 
  private:
   static constexpr uint16_t Bit(TMessageButton button) {
@@ -42,5 +51,15 @@ class TMessageButtons {
   }
   uint16_t FBits = 0;
 };
+
+// The action, two line breaks and the failure's own message in double quotes:
+// FailureText("Error loading preset.", "x") is "Error loading preset.\r\n\r\n\"x\"".
+inline std::string FailureText(std::string_view action, std::string_view message) {
+  std::string text(action);
+  text += "\r\n\r\n\"";
+  text += message;
+  text += '"';
+  return text;
+}
 
 } // namespace krelto

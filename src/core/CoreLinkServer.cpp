@@ -9,14 +9,6 @@ namespace krelto {
 
 namespace {
 
-int32_t ButtonBits(const TMessageButtons& buttons) {
-  int32_t bits = 0;
-  for (int32_t b = 0; b <= static_cast<int32_t>(TMessageButton::Close); ++b)
-    if (buttons.Has(static_cast<TMessageButton>(b)))
-      bits |= 1 << b;
-  return bits;
-}
-
 bool SameValue(float a, float b) {
   return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
 }
@@ -169,7 +161,7 @@ void TCoreLinkServer::Connect() {
     FCore.EditorOpened(this);
     FCore.Messages->InstallSink([this](const TQvlMessage& message) {
       TLinkMessage m = LinkMessage(
-          TLinkKind::Message, {static_cast<int32_t>(message.Kind), ButtonBits(message.Buttons)});
+          TLinkKind::Message, {static_cast<int32_t>(message.Kind), message.Buttons.Bits()});
       m.Texts[0] = message.Caption;
       m.Texts[1] = message.Text;
       Send(m);
@@ -191,6 +183,12 @@ void TCoreLinkServer::Idle() {
   if (!FConnected)
     return;
   FCore.EditorIdle();
+  SendChanges();
+}
+
+void TCoreLinkServer::SendChanges() {
+  if (!FConnected)
+    return;
   SendChangedParameters(false);
   SendSetupIfChanged(false);
   SendLearnAndMappingIfChanged(false);

@@ -35,6 +35,9 @@ class TCoreLinkServer final : public IEditorLink {
   bool Receive(std::span<const uint8_t> bytes);
   // Runs the core's editor idle and sends whatever moved since the last notices.
   void Idle();
+  // Sends whatever moved since the last notices (parameters, setup, mapping and learn, preset
+  // name, sounding notes), without the core's idle.
+  void SendChanges();
   bool IsConnected() const noexcept { return FConnected; }
 
   // IEditorLink: the core's editor idle reports here.

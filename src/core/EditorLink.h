@@ -1,7 +1,7 @@
 #pragma once
-// What the core needs from its editor window. The window class implements it; the core only
-// ever calls it on the editor thread, from its idle handler or from editor commands, and only
-// while the window exists. The engine on the audio thread never calls it: it leaves messages in
+// What the core tells an open editor at its idle. The core's side of the editor link implements
+// it (CoreLinkServer.h) and passes it on as notices; the core only ever calls it on the editor
+// thread, from its idle handler or from editor commands, and only while an editor is open. The engine on the audio thread never calls it: it leaves messages in
 // the core's editor feed (KreltoCore.h), which the idle handler replays here.
 //
 // Thread rules: editor thread only.
@@ -9,10 +9,6 @@
 #include <string>
 
 namespace krelto {
-
-// The editor window's client size, fixed: hosts ask for it before the window exists.
-inline constexpr int kEditorWidth = 936;
-inline constexpr int kEditorHeight = 508;
 
 class TMidiNoteList;
 
@@ -29,9 +25,6 @@ class IEditorLink {
   virtual void UpdateHighlightedKeys() = 0;
   virtual void UpdateControls() = 0;
   virtual void UpdateHeading() = 0;
-  // The host forwards a mouse-wheel turn (vendor-specific call "Whee") before delivering it:
-  // the control under the mouse takes the focus, so the turn reaches it.
-  virtual void FocusControlUnderMouse() {}
 };
 
 } // namespace krelto

@@ -4,7 +4,7 @@
 
 #include "Units/QvlCommon.h"
 #include "Units/QvlSkins.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "core/QvlRegistry.h"
 #include "model/QvlMidi.h"
 

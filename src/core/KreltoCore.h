@@ -24,7 +24,7 @@
 // - any thread but the audio thread: EditSetup, PresetName, SetPresetName, presets and state,
 //   ResetSetup, NotifyHostOfChange, ReportParameterTouch, DisplayParameter.
 // - editor thread only: the editor's life (EditorOpened, EditorClosing, EditorIdle,
-//   FocusControlUnderMouse), previews, CaptureLearnParameter, CompletePendingLearn, ApplySkin,
+//   previews, CaptureLearnParameter, CompletePendingLearn, ApplySkin,
 //   SetStyle, SetLowestOctave, LearnParameterName.
 // The random generator takes its seed from KRELTO_SEED (a decimal number) when that is set at
 // creation, so renders and tests can be repeated; otherwise from the clock.
@@ -33,7 +33,6 @@
 #include "Units/QvlTripleBuffer.h"
 #include "core/CoreHost.h"
 #include "core/EditorLink.h"
-#include "core/EditorWindow.h"
 #include "core/HeldNotes.h"
 #include "core/NoteHolders.h"
 #include "model/PluginParameters.h"
@@ -201,8 +200,6 @@ class TKreltoCore {
   // Runs what was requested for the editor since the last idle: messages, a completed learn,
   // control refresh, heading, sounding notes and lit keys.
   void EditorIdle();
-  // A host announcing a wheel turn over the editor: the control under the mouse takes it.
-  void FocusControlUnderMouse();
   IEditorLink* EditorLink() const noexcept { return FEditorLink; }
   bool IsEditorOpen() const noexcept { return FEditorOpen.load(std::memory_order_acquire); }
   void RequestEditorUpdate() noexcept { FHost.RequestEditorUpdate(); }

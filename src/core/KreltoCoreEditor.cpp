@@ -112,9 +112,4 @@ void TKreltoCore::EditorClosing() {
   FEditorLink = nullptr;
 }
 
-void TKreltoCore::FocusControlUnderMouse() {
-  if (FEditorLink)
-    FEditorLink->FocusControlUnderMouse();
-}
-
 } // namespace krelto

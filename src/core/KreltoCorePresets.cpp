@@ -4,7 +4,7 @@
 #include "Units/QvlFiles.h"
 #include "core/KreltoCore.h"
 #include "core/QvlChunk.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "core/QvlPresetStream.h"
 
 #include <algorithm>
@@ -163,8 +163,7 @@ void TKreltoCore::ReadSetup(TPresetReader& reader, TLoadedPreset& loaded) {
 }
 
 std::string TKreltoCore::PresetFileName(const std::string& name) const {
-  // Names come from streams and users: cleaned, they can only ever name a file in the folder.
-  return PresetsFolder + CleanFileName(name) + kPresetExtension;
+  return PresetFilePath(PresetsFolder, name);
 }
 
 bool TKreltoCore::SavePreset(TQvlChunk& chunk, IEditorLink*) {

@@ -31,13 +31,6 @@ std::string LogLine(std::string_view productName, const TQvlMessage& message) {
 
 } // namespace
 
-std::string FailureText(std::string_view action, std::string_view message) {
-  std::string text(action);
-  text += "\r\n\r\n\"";
-  text += message;
-  text += '"';
-  return text;
-}
 
 TQvlMessages::TQvlMessages(std::string productName) : FProductName(std::move(productName)) {}
 

@@ -35,9 +35,6 @@ struct TQvlMessage {
   TMessageButtons Buttons{TMessageButton::OK};
 };
 
-// The action, two line breaks and the failure's own message in double quotes:
-// FailureText("Error loading preset.", "x") is "Error loading preset.\r\n\r\n\"x\"".
-std::string FailureText(std::string_view action, std::string_view message);
 
 class TQvlMessages {
  public:

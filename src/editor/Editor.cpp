@@ -5,7 +5,7 @@
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlNumericInput.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "ui/Label.h"
 
 namespace krelto {
@@ -47,7 +47,7 @@ constexpr TOctaveLabel kOctaveLabels[] = {
 };
 } // namespace
 
-TfrmEditor::TfrmEditor(TKreltoCore& module)
+TfrmEditor::TfrmEditor(TEditorLinkClient& module)
     : TfrmVSTEditorMenu(module, kClientWidth, kClientHeight), timEditChordID(*this),
       FPreviews(&module) {
   FSoundingNotes.AllowDuplicates = true;
@@ -226,13 +226,36 @@ void TfrmEditor::SetLearnedOctave(int32_t octave) {
   CancelLearn();
 }
 
-void TfrmEditor::UpdateControls() {
-  // An octave learn that the module ended without an answer (the transport started, another
-  // learn began) leaves no input waiting; one that has its answer ends in SetLearnedOctave.
-  if (LearnInput && Module().LearnMode() != lmLearnOctave && Module().LearnedOctave < 0) {
+void TfrmEditor::LinkChanged(const TLinkChanges& changes) {
+  TfrmVSTEditorMenu::LinkChanged(changes);
+  TEditorLinkClient& link = Module();
+  bool keysChanged = false;
+  for (const auto& [note, lit] : link.TakeKeys())
+    keysChanged = (lit ? PressTriggerKey(note) : ReleaseTriggerKey(note)) || keysChanged;
+  if (keysChanged)
+    UpdateHighlightedKeys();
+  if (const int32_t octave = link.TakeLearnedOctave(); octave >= 0)
+    SetLearnedOctave(octave);
+  // An octave learn that the core ended without an answer (the transport started, another learn
+  // began) leaves no input waiting; one that had its answer ended in SetLearnedOctave above.
+  if (changes.Learn && LearnInput && link.LearnMode() != lmLearnOctave) {
     LearnInput->SetHighlight(false);
     LearnInput = nullptr;
   }
+  if (changes.Setup) {
+    // A state the host restored (undo, a project reload, A/B) shows on every page at once.
+    RefreshFromSetup();
+    UpdateControls();
+    return;
+  }
+  if (changes.Parameters.any()) {
+    for (int32_t index = 0; index < kParameterCount; ++index)
+      if (changes.Parameters.test(size_t(index)))
+        UpdateParameterControl(index);
+  }
+}
+
+void TfrmEditor::UpdateControls() {
   UpdateTimingParameters();
   TUpdatingScope updating(Updating);
   UpdateOctaveColumn();

@@ -23,9 +23,9 @@
 // changed through short edits (Module().EditSetup()), never held while a dialog is shown.
 #include "controls/QvlImages.h"
 #include "controls/QvlPopupMenu.h"
-#include "core/EditorLink.h"
 #include "editor/EditorPreviews.h"
 #include "editor/VSTEditorMenu.h"
+#include "link/EditorFormClass.h"
 #include "model/ChordTemplates.h"
 #include "model/HighlightedNotes.h"
 #include "model/KreltoSetup.h"
@@ -48,9 +48,9 @@ class TQvlNumericInput;
 class TQvlSlider;
 struct TGuiSingleKey;
 
-class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
+class TfrmEditor : public TfrmVSTEditorMenu {
  public:
-  explicit TfrmEditor(TKreltoCore& module);
+  explicit TfrmEditor(TEditorLinkClient& module);
   ~TfrmEditor() override;
 
   TQvlSpTBXSpeedButton* btnChordSetupPanel;
@@ -142,15 +142,16 @@ class TfrmEditor : public TfrmVSTEditorMenu, public IEditorLink {
   TSize PresetBrowserSize() override;
   void ddmMenuPopup() override;
 
-  // --- editor link
-  TMidiNoteList& SoundingNotes() override { return FSoundingNotes; }
-  bool PressTriggerKey(int32_t note) override;
-  bool ReleaseTriggerKey(int32_t note) override;
-  void SetLearnedOctave(int32_t octave) override;
-  void UpdateHighlightedKeys() override;
+  // --- what the core told through the link, taken at each idle
+  void LinkChanged(const TLinkChanges& changes) override;
+  // True when the lit trigger keys changed.
+  bool PressTriggerKey(int32_t note);
+  bool ReleaseTriggerKey(int32_t note);
+  void SetLearnedOctave(int32_t octave);
+  void UpdateHighlightedKeys();
   void UpdateControls() override;
-  void UpdateHeading() override { TfrmVSTEditorMenu::UpdateHeading(); }
-  void FocusControlUnderMouse() override { TfrmVSTEditorBase::FocusControlUnderMouse(); }
+  // The control of one parameter follows its value.
+  void UpdateParameterControl(int32_t index);
 
   // ==================================================================== timing panel and octave
   // column: EditorTimingPanel.cpp (the "Timing / Velocity" page) and EditorOctaveColumn.cpp (the

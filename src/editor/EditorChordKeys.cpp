@@ -6,7 +6,7 @@
 #include "Units/QvlCommon.h"
 #include "controls/QvlGuiMidiKeys.h"
 #include "controls/QvlGuiPanel.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "editor/InputDlg.h"
 #include "ui/InputState.h"
 

@@ -1,6 +1,6 @@
 #include "editor/EditorFactory.h"
 
-#include "core/EditorWindow.h"
+#include "link/EditorFormClass.h"
 #include "ui/MessageBox.h"
 
 #ifdef _WIN32
@@ -27,37 +27,39 @@ inline unsigned long PlatformParent(void* parent) {
 
 namespace {
 
-// What the module holds as its editor: the host interface's window and the editor link, over the
-// platform window that shows the form. The widget layer knows nothing of the host interface, so
-// the two meet here.
-class TEditorWindow : public IEditorWindow, public TEditorLinkForwarder {
+// What the module holds as its editor: the host interface's window over the platform window
+// that shows the form. The widget layer knows nothing of the host interface, so the two meet
+// here.
+class TEditorWindow : public IEditorWindow {
  public:
   TEditorWindow(void* parent, std::unique_ptr<TfrmEditor> form, TfrmEditor& editor)
-      : TEditorLinkForwarder(editor), FWindow(PlatformParent(parent), std::move(form)) {}
+      : FEditor(editor), FWindow(PlatformParent(parent), std::move(form)) {}
   int Width() const override { return FWindow.Width(); }
   int Height() const override { return FWindow.Height(); }
-  void Idle() override { FWindow.Idle(); }
+  void Idle() override {
+    FEditor.LinkIdle();
+    FWindow.Idle();
+  }
+  void FocusControlUnderMouse() override { FEditor.FocusControlUnderMouse(); }
 
  private:
+  TfrmEditor& FEditor;
   TPlatformWindow FWindow;
 };
 
 } // namespace
 
-std::unique_ptr<TfrmEditor> CreateEditorForm(TKreltoCore& module) {
+std::unique_ptr<TfrmEditor> CreateEditorForm(TEditorLinkClient& module) {
   return std::make_unique<TfrmEditor>(module);
 }
 
-void ShowEditorForm(TKreltoCore& module, TfrmEditor& form) {
-  TForm* owner = &form;
-  module.Messages->InstallSink([owner](const TQvlMessage& message) {
-    ShowMessageBox(owner, message.Text, message.Caption, message.Kind, message.Buttons);
-  });
+void ShowEditorForm(TEditorLinkClient&, TfrmEditor& form) {
   form.FormShow();
+  form.LinkIdle();
 }
 
 TEditorFormClass KreltoEditorFormClass() {
-  return [](TKreltoCore& module, void* parent) -> std::unique_ptr<IEditorWindow> {
+  return [](TEditorLinkClient& module, void* parent) -> std::unique_ptr<IEditorWindow> {
     auto form = CreateEditorForm(module);
     TfrmEditor& editor = *form;
     auto window = std::make_unique<TEditorWindow>(parent, std::move(form), editor);

@@ -10,7 +10,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlHorzLine.h"
 #include "controls/QvlNumericInput.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "model/QvlMidi.h"
 #include "ui/Label.h"
 
@@ -182,7 +182,7 @@ namespace {
 // Copies a range input into its setup field, stopping it at the other input's value when it was
 // moved past it. Returns whether the setup changed. Setting the input applies it again (when no
 // mouse is held), and that inner call writes the field first.
-bool ApplyOctaveRange(TKreltoCore& module, TQvlNumericInput& moved, const TQvlNumericInput& other,
+bool ApplyOctaveRange(TEditorLinkClient& module, TQvlNumericInput& moved, const TQvlNumericInput& other,
                       int32_t TKreltoSetup::*field, bool isFrom) {
   if (module.EditSetup().Setup().*field == moved.ValueAsInteger())
     return false;

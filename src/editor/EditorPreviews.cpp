@@ -1,6 +1,6 @@
 #include "editor/EditorPreviews.h"
 
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 
 #include <algorithm>
 

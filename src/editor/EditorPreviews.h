@@ -11,12 +11,12 @@
 
 namespace krelto {
 
-class TKreltoCore;
+class TEditorLinkClient;
 
 class TEditorPreviews {
  public:
   // Without a core nothing is played.
-  explicit TEditorPreviews(TKreltoCore* module) : FModule(module) {}
+  explicit TEditorPreviews(TEditorLinkClient* module) : FModule(module) {}
   ~TEditorPreviews() { EndAll(); }
   TEditorPreviews(const TEditorPreviews&) = delete;
   TEditorPreviews& operator=(const TEditorPreviews&) = delete;
@@ -30,7 +30,7 @@ class TEditorPreviews {
   bool Empty() const { return FTriggers.empty() && FNotes.empty(); }
 
  private:
-  TKreltoCore* FModule;
+  TEditorLinkClient* FModule;
   std::vector<int32_t> FTriggers;
   std::vector<int32_t> FNotes;
 };

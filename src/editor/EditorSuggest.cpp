@@ -2,7 +2,7 @@
 // selected trigger's root, made anew each time the submenu opens.
 #include "editor/Editor.h"
 
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "model/QvlMidi.h"
 
 namespace krelto {

@@ -3,7 +3,7 @@
 #include "editor/Editor.h"
 
 #include "Units/QvlCommon.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "model/QvlMidi.h"
 #include "ui/MessageBox.h"
 
@@ -86,10 +86,10 @@ std::vector<std::string> TfrmEditor::LoadLibrary(std::string_view fileName,
                                                  const std::string& failedAction,
                                                  const std::string& caption) {
   TLibraryFile file =
-      LoadLibraryFile(Module().DataFolder + std::string(fileName), sthFileSetup.Lines(fileName));
-  // Shown once the window is up: the module keeps what is reported before its editor shows.
-  if (!file.Error.empty() && Module().Messages)
-    Module().Messages->ReportFailure(failedAction, caption, std::runtime_error(file.Error));
+      LoadLibraryFile(Module().DataFolder() + std::string(fileName), sthFileSetup.Lines(fileName));
+  // Shown once the window is up, at its next idle.
+  if (!file.Error.empty())
+    Module().ReportFailure(failedAction, caption, file.Error);
   return std::move(file.Lines);
 }
 

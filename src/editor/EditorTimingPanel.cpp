@@ -10,7 +10,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlGuiStitchedDial.h"
 #include "controls/QvlSlider.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "model/PluginParameters.h"
 #include "ui/Label.h"
 
@@ -227,7 +227,7 @@ void TfrmEditor::CreateTimingPanel() {
     WireSetupCheckBox(
         box, false, std::string(b.Caption) + ": ",
         [this, field] { return bool(Module().NoteSetup().*field); },
-        [this, field](bool value) { Module().NoteSetup().*field = value; });
+        [this, field](bool value) { Module().EditSetup().Setup().NoteSetup.*field = value; });
     top += kCheckBoxStep;
   }
 }
@@ -281,6 +281,26 @@ void TfrmEditor::UpdateVelocityScale(int32_t position) {
 void TfrmEditor::UpdateVelocityRandom(int32_t position) {
   UpdateControl(ParameterName(position, pkVelocityRandom),
                 *dialVelocityScaleRandom[size_t(position)]);
+}
+
+void TfrmEditor::UpdateParameterControl(int32_t index) {
+  const int32_t position = ParameterPosition(index);
+  switch (ParameterKindOf(index)) {
+  case pkStart:
+  case pkStartRandom:
+    UpdateRowStart(position);
+    break;
+  case pkEnd:
+  case pkEndRandom:
+    UpdateRowEnd(position);
+    break;
+  case pkVelocityScale:
+    UpdateVelocityScale(position);
+    break;
+  case pkVelocityRandom:
+    UpdateVelocityRandom(position);
+    break;
+  }
 }
 
 void TfrmEditor::UpdateTimingParameters() {
@@ -349,7 +369,7 @@ void TfrmEditor::PopulateDelayMenu(TQvlSlider& Slider, TQvlPopupMenu& Menu) {
 }
 
 void TfrmEditor::ParameterChanged(const std::string& ParameterName) {
-  const int32_t index = Module().ParameterIndexByName(ParameterName);
+  const int32_t index = ParameterIndexOf(ParameterName);
   if (index < 0)
     return;
   const auto position = size_t(ParameterPosition(index));

@@ -7,7 +7,7 @@
 #include "controls/QvlCheckBox.h"
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "model/QvlMidi.h"
 #include "model/ScaleTemplates.h"
 #include "ui/Label.h"

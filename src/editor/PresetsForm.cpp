@@ -4,7 +4,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlImages.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "editor/QvlShell.h"
 #include "ui/Label.h"
 #include "ui/ListBox.h"

@@ -2,7 +2,7 @@
 
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlImages.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "ui/SpeedButton.h"
 
 namespace krelto {
@@ -11,10 +11,10 @@ namespace {
 constexpr double kMainRadius = 5;
 } // namespace
 
-TfrmVSTEditorBase::TfrmVSTEditorBase(TKreltoCore& module, int clientWidth, int clientHeight)
+TfrmVSTEditorBase::TfrmVSTEditorBase(TEditorLinkClient& module, int clientWidth, int clientHeight)
     : TForm(clientWidth, clientHeight), timFormActivated(*this, kFormActivatedMs), FModule(module),
       FTile(LoadQvlImage(kImageEditorBackground)) {
-  Caption = module.ProductName;
+  Caption = module.ProductName();
   SetFont(MakeFont("Segoe UI", kFontPx, true));
   OnPaint = [this](TCanvas& canvas, const TRect& clip) { FormPaint(canvas, clip); };
   OnClick = [this](TControl&) { FocusControlUnderMouse(); };

@@ -3,8 +3,12 @@
 // main panel, and the focus rules that make it behave inside a host's window (a click or a wheel
 // turn focuses the control under the mouse, so the next wheel turn reaches it).
 //
-// Thread rules: editor thread only. The module reaches the window only from its editor idle
-// handler and editor commands, on the editor thread.
+// The window's module is its side of the editor link (link/EditorLinkClient.h): it reads and
+// edits its own copy of the setup there and sends its commands through it, and takes what the
+// core told at each idle (LinkIdle), before its own timers and painting.
+//
+// Thread rules: editor thread only.
+#include "link/EditorLinkClient.h"
 #include "ui/Form.h"
 #include "ui/Timer.h"
 
@@ -14,7 +18,6 @@ namespace krelto {
 
 class TImage;
 class TQvlGuiPanel;
-class TKreltoCore;
 
 // Holds a window's Updating flag set for a scope and puts back what it was, also when setting a
 // control throws: refreshes nest (a refresh step may refresh another control).
@@ -32,15 +35,19 @@ class TUpdatingScope {
 
 class TfrmVSTEditorBase : public TForm {
  public:
-  TfrmVSTEditorBase(TKreltoCore& module, int clientWidth = kClientWidth,
+  TfrmVSTEditorBase(TEditorLinkClient& module, int clientWidth = kClientWidth,
                     int clientHeight = kClientHeight);
   ~TfrmVSTEditorBase() override;
 
-  TKreltoCore& Module() const { return FModule; }
+  TEditorLinkClient& Module() const { return FModule; }
 
   // Refreshes every control from the model.
   virtual void UpdateControls() {}
   virtual void UpdateHeading() {}
+  // Takes what the link received since the last idle; the window calls it before its own idle.
+  void LinkIdle() { LinkChanged(FModule.TakeChanges()); }
+  // What moved, for the window to show; messages, texts and keys are taken from the link.
+  virtual void LinkChanged(const TLinkChanges&) {}
   // Called once the window is in place, before its first paint. A moment later the window takes
   // the keyboard focus, once the host is done placing it.
   virtual void FormShow();
@@ -62,7 +69,7 @@ class TfrmVSTEditorBase : public TForm {
 
  private:
   void FormPaint(TCanvas& canvas, const TRect& clip);
-  TKreltoCore& FModule;
+  TEditorLinkClient& FModule;
   std::shared_ptr<const TImage> FTile;
 };
 

@@ -5,7 +5,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "editor/QvlShell.h"
 #include "model/QvlMidi.h"
 #include "ui/Label.h"
@@ -48,14 +48,14 @@ void DropLastCharacter(std::string& text) {
 
 } // namespace
 
-TfrmVSTEditorMenu::TfrmVSTEditorMenu(TKreltoCore& module, int clientWidth, int clientHeight)
+TfrmVSTEditorMenu::TfrmVSTEditorMenu(TEditorLinkClient& module, int clientWidth, int clientHeight)
     : TfrmVSTEditorBase(module, clientWidth, clientHeight), timInfo(*this, kInfoMs),
       DocumentOpener(&ShellOpen), FolderOpener(&OpenFolderInExplorer) {
   BuildMenu();
   BuildHeading();
   timInfo.OnTimer = [this](TTimer&) { timInfoTimer(); };
 
-  UserGuidePath = FindUserGuide(module.DataFolder, ModuleFolder(), module.UserGuideFileName);
+  UserGuidePath = FindUserGuide(module.DataFolder(), ModuleFolder(), module.UserGuideFileName());
 }
 
 TfrmVSTEditorMenu::~TfrmVSTEditorMenu() {
@@ -80,7 +80,7 @@ void TfrmVSTEditorMenu::BuildHeading() {
   btnMenu->DropDownArrow = false;
   btnMenu->Loaded();
 
-  lblName = &panHeading->Add<TLabel>(Module().ProductName);
+  lblName = &panHeading->Add<TLabel>(Module().ProductName());
   lblName->SetFont(MakeFont("Tahoma", kNameFontPx, true));
   lblName->SetPos(kNameLeft, kNameTop);
 
@@ -163,8 +163,14 @@ void TfrmVSTEditorMenu::BuildMenu() {
   };
 }
 
-IEditorLink* TfrmVSTEditorMenu::Link() {
-  return dynamic_cast<IEditorLink*>(this);
+void TfrmVSTEditorMenu::LinkChanged(const TLinkChanges& changes) {
+  TEditorLinkClient& link = Module();
+  if (changes.PresetName)
+    UpdateHeading();
+  if (std::optional<std::string> info = link.TakeInfo())
+    ShowInfo(*info);
+  for (const TLinkUserMessage& message : link.TakeMessages())
+    ShowMessageBox(this, message.Text, message.Caption, message.Kind, message.Buttons);
 }
 
 // ------------------------------------------------------------------------ window and heading
@@ -244,7 +250,7 @@ void TfrmVSTEditorMenu::InitPreset() {
 // ------------------------------------------------------------------------ main menu
 
 void TfrmVSTEditorMenu::ddmMenuPopup() {
-  TKreltoCore& module = Module();
+  TEditorLinkClient& module = Module();
   ddmMain_LowestOctave->Visible = false;
 
   const TLearnMode mode = module.LearnMode();
@@ -254,7 +260,7 @@ void TfrmVSTEditorMenu::ddmMenuPopup() {
 
   for (auto& item : ddmMain_LowestOctave->Items())
     item->Checked = item->Tag == GetMidiLowestOctave();
-  ddmMenu.CheckItemByTag(module.Style, ddmMain_Skin, false);
+  ddmMenu.CheckItemByTag(module.Style(), ddmMain_Skin, false);
 
   const bool guide = IsExistingFile(UserGuidePath);
   ddmMenu_OpenUserGuide->Visible = guide;
@@ -276,7 +282,7 @@ void TfrmVSTEditorMenu::ddmMain_LowestOctaveClick(int32_t Octave) {
 
 void TfrmVSTEditorMenu::ddmMain_Skin_CarbonClick(TMenuItem& Item) {
   const auto style = static_cast<int32_t>(Item.Tag);
-  if (style == Module().Style)
+  if (style == Module().Style())
     return;
   Module().SetStyle(style);
   ShowMessageBox(this,
@@ -292,9 +298,9 @@ void TfrmVSTEditorMenu::ddmMenu_OpenUserGuideClick() {
 }
 
 void TfrmVSTEditorMenu::ddmMenu_AboutClick() {
-  const TKreltoCore& module = Module();
+  const TEditorLinkClient& module = Module();
   ShowMessageBox(this,
-                 module.ProductName + " v" + module.VersionText +
+                 module.ProductName() + " v" + module.VersionText() +
                      "\r\rBuild date: " + GetModuleDateText(),
                  "About", TMsgDlgType::Information, {TMsgDlgBtn::OK});
 }

@@ -11,9 +11,9 @@
 // Dialogs are overlays that answer through callbacks, so a command that asks the user something
 // finishes in its callback; a callback never runs after the window is gone.
 //
-// Thread rules: editor thread only. The shell reaches the module's setup and CC list through an
-// edit (Module().EditSetup()), held briefly and never while a dialog is shown, and reads the
-// preset name with Module().PresetName().
+// Thread rules: editor thread only. The shell reads and edits its copy of the setup through an
+// edit (Module().EditSetup()), never held while a dialog is shown, and the CC mapping and the
+// preset name through its side of the link.
 #include "controls/QvlPopupMenu.h"
 #include "editor/VSTEditorBase.h"
 #include "ui/Timer.h"
@@ -25,7 +25,6 @@
 namespace krelto {
 
 enum TLearnMode : uint8_t;
-class IEditorLink;
 class IQvlParameterControl;
 class TLabel;
 class TQvlMenuButton;
@@ -33,7 +32,7 @@ class TQvlSpTBXSpeedButton;
 
 class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
  public:
-  TfrmVSTEditorMenu(TKreltoCore& module, int clientWidth = kClientWidth,
+  TfrmVSTEditorMenu(TEditorLinkClient& module, int clientWidth = kClientWidth,
                     int clientHeight = kClientHeight);
   ~TfrmVSTEditorMenu() override;
 
@@ -68,6 +67,9 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
 
   void UpdateHeading() override;
   void FormShow() override;
+  // The core's messages shown over the window, its info texts on the info line, the preset name
+  // in the heading.
+  void LinkChanged(const TLinkChanges& changes) override;
 
   // --- hooks, in the order the chord editor overrides them
   virtual void CancelLearn();
@@ -121,8 +123,6 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   static constexpr int kBrowserMargin = 32;
 
  protected:
-  // The window as the module's editor link (owner of its messages), or nullptr.
-  IEditorLink* Link();
   void panMainClick();
   // The parameter's current value, by display name.
   float ParameterValue(const std::string& ParameterName) const;
@@ -137,7 +137,7 @@ class TfrmVSTEditorMenu : public TfrmVSTEditorBase {
   void RebuildCCRemoveMenu();
   void timInfoTimer();
   void LoadPresetFile(const std::string& fileName);
-  void WritePresetFile(const std::string& name, const std::string& path);
+  void WritePresetFile(const std::string& name);
   // The same menu command ends a learn mode that runs and starts it otherwise, with its prompt.
   void ToggleLearnMode(TLearnMode mode, const std::string& prompt);
 

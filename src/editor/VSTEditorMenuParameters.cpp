@@ -5,7 +5,7 @@
 
 #include "Units/QvlCommon.h"
 #include "controls/QvlParameterControl.h"
-#include "core/KreltoCore.h"
+#include "link/EditorLinkClient.h"
 #include "editor/InputDlgNumeric.h"
 
 #include <algorithm>
@@ -31,32 +31,26 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
                                                const std::function<void()>& ResetControl,
                                                TShiftState Shift) {
-  TKreltoCore& module = Module();
+  TEditorLinkClient& module = Module();
+  const int32_t parameter = ParameterIndexOf(ParameterName);
+  if (parameter < 0)
+    return true; // no parameter of ours: nothing to learn, reset or report
   switch (module.LearnMode()) {
   case lmLearnCC:
     // A click on another control before a controller moves replaces the name.
-    module.CaptureLearnParameter(ParameterName);
+    module.CaptureLearnParameter(parameter);
     ShowInfo("MIDI Learn: Move MIDI controller");
     return false;
   case lmSetCC: {
-    int32_t current = kProposedCC;
-    {
-      auto edit = module.EditSetup();
-      const int32_t index = edit.MidiCCList().IndexOfName(ParameterName);
-      if (index >= 0)
-        current = edit.MidiCCList().GetItem(index).CC;
-    }
+    const int32_t mapped = module.CCOf(parameter);
+    const int32_t current = mapped != TEditorLinkClient::kNoCC ? mapped : kProposedCC;
     InputNumber(*this, "MIDI Set CC: " + ParameterName, "CC# (0-127)", current, 0, kFirstCC,
-                kLastCC, [this, ParameterName](bool ok, double value) {
-                  TKreltoCore& m = Module();
+                kLastCC, [this, ParameterName, parameter](bool ok, double value) {
+                  TEditorLinkClient& m = Module();
                   if (ok) {
                     const auto cc = static_cast<int32_t>(RoundHalfEven(value));
-                    {
-                      auto edit = m.EditSetup();
-                      edit.MidiCCList().SetMapping(ParameterName, cc);
-                    }
+                    m.SetCC(parameter, cc); // the core tells the host
                     ShowInfo(ParameterName + " = CC# " + std::to_string(cc));
-                    m.NotifyHostOfChange();
                   } else {
                     ShowInfo("");
                   }
@@ -71,7 +65,9 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
   if (left && Shift.Ctrl()) {
     // The reset is an edit of its own: the control does not take this press.
     BeginParameterGesture(ParameterName);
-    module.ParameterValues->Reset(module.ParameterValues->FindByName(ParameterName), false);
+    const float defaultValue = ParameterKindInfo(parameter).DefaultValue;
+    if (module.ParameterValue(parameter) != defaultValue)
+      module.SetParameter(parameter, defaultValue);
     EndParameterGesture();
     if (ResetControl)
       ResetControl();
@@ -80,7 +76,7 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
   }
   if (left) {
     BeginParameterGesture(ParameterName); // the control's release ends it
-    module.ReportParameterTouch(ParameterName);
+    module.TouchParameter(parameter);
     ParameterChanged(ParameterName);
   }
   return true;
@@ -88,7 +84,7 @@ bool TfrmVSTEditorMenu::BeforeControlMouseDown(const std::string& ParameterName,
 
 void TfrmVSTEditorMenu::BeginParameterGesture(const std::string& ParameterName) {
   EndParameterGesture();
-  FGestureIndex = Module().ParameterIndexByName(ParameterName);
+  FGestureIndex = ParameterIndexOf(ParameterName);
   if (FGestureIndex >= 0)
     Module().BeginEdit(FGestureIndex);
 }
@@ -111,11 +107,12 @@ void TfrmVSTEditorMenu::ControlChanged(const std::string& ParameterName,
 void TfrmVSTEditorMenu::SendControlValue(const std::string& ParameterName, float Value) {
   if (ParameterValue(ParameterName) == Value)
     return;
-  const int32_t index = Module().ParameterIndexByName(ParameterName);
+  const int32_t index = ParameterIndexOf(ParameterName);
   const bool alone = !Updating && index >= 0 && index != FGestureIndex;
   if (alone)
     Module().BeginEdit(index);
-  Module().SetParameterByName(ParameterName, Value);
+  if (index >= 0)
+    Module().SetParameter(index, Value);
   if (alone)
     Module().EndEdit(index);
 }
@@ -129,8 +126,8 @@ void TfrmVSTEditorMenu::UpdateControl(const std::string& ParameterName,
 }
 
 float TfrmVSTEditorMenu::ParameterValue(const std::string& ParameterName) const {
-  const TVSTParameterValues& values = *Module().ParameterValues;
-  return values[values.FindByName(ParameterName)].Value.Load();
+  const int32_t index = ParameterIndexOf(ParameterName);
+  return index >= 0 ? Module().ParameterValue(index) : 0;
 }
 
 void TfrmVSTEditorMenu::ddmMenu_MidiCCLearnClick() {
@@ -155,13 +152,14 @@ void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
     int32_t CC;
   };
   std::vector<TEntry> entries;
-  {
-    auto edit = Module().EditSetup();
-    for (const TMidiCCItem& item : edit.MidiCCList()) {
-      char digits[8];
-      std::snprintf(digits, sizeof digits, "%0*d", kCCDigits, static_cast<int>(item.CC));
-      entries.push_back({digits + item.ParameterName, item.ParameterName, item.CC});
-    }
+  for (int32_t index = 0; index < kParameterCount; ++index) {
+    const int32_t cc = Module().CCOf(index);
+    if (cc == TEditorLinkClient::kNoCC)
+      continue;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%0*d", kCCDigits, static_cast<int>(cc));
+    const std::string name = ParameterName(index);
+    entries.push_back({digits + name, name, cc});
   }
   // By controller number, then by parameter name.
   std::stable_sort(entries.begin(), entries.end(),
@@ -170,17 +168,10 @@ void TfrmVSTEditorMenu::RebuildCCRemoveMenu() {
     const std::string name = entries[i].Name;
     ddmMenu_MidiCCRemove->Add("CC# " + std::to_string(entries[i].CC) + " - " + name, intptr_t(i),
                               [this, name](TMenuItem&) {
-                                // Found again by name: a host may have loaded another state while
-                                // the menu was open.
-                                TKreltoCore& module = Module();
-                                {
-                                  auto edit = module.EditSetup();
-                                  const int32_t index = edit.MidiCCList().IndexOfName(name);
-                                  if (index < 0)
-                                    return;
-                                  edit.MidiCCList().Delete(index);
-                                }
-                                module.NotifyHostOfChange();
+                                // The core removes whatever mapping the parameter has by then (a
+                                // host may have loaded another state while the menu was open) and
+                                // tells the host.
+                                Module().RemoveCC(ParameterIndexOf(name));
                               });
   }
   ddmMenu_MidiCCRemove->Enabled = ddmMenu_MidiCCRemove->Count() > 0;

@@ -4,8 +4,8 @@
 
 #include "Units/QvlCommon.h"
 #include "Units/QvlFiles.h"
-#include "core/KreltoCore.h"
-#include "core/QvlChunk.h"
+#include "link/EditorLinkClient.h"
+#include "Units/QvlDataFolders.h"
 #include "editor/InputDlg.h"
 #include "editor/PresetsForm.h"
 #include "ui/MessageBox.h"
@@ -15,7 +15,7 @@ namespace krelto {
 void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
   const TSize size = PresetBrowserSize();
   auto browser = std::make_unique<TfrmPresets>(size.Width, size.Height);
-  browser->PresetsFolder = Module().PresetsFolder;
+  browser->PresetsFolder = Module().PresetsFolder();
   browser->CurrentPresetName = Module().PresetName();
   browser->FolderOpener = FolderOpener;
   auto chosen = browser->Chosen;
@@ -25,7 +25,7 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
     } else {
       // The current preset's file may have been deleted in the browser.
       const std::string name = Module().PresetName();
-      if (!name.empty() && !IsExistingFile(Module().PresetFileName(name))) {
+      if (!name.empty() && !IsExistingFile(PresetFilePath(Module().PresetsFolder(), name))) {
         Module().SetPresetName("");
         UpdateHeading();
       }
@@ -38,17 +38,9 @@ void TfrmVSTEditorMenu::LoadPresetFromBrowser() {
 }
 
 void TfrmVSTEditorMenu::LoadPresetFile(const std::string& fileName) {
-  TKreltoCore& module = Module();
-  try {
-    TQvlChunk chunk;
-    chunk.LoadFromFile(Utf8ToPath(fileName));
-    module.LoadPreset(chunk, false, Link()); // a stream that cannot be read reports itself
-    module.SetPresetName(FileNameWithoutExt(fileName));
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, FailureText("Error loading preset from file.", e.what()), "Load Preset",
-                   TMsgDlgType::Warning, {TMsgDlgBtn::OK});
-    module.ParameterValues->ResetAll();
-  }
+  // A file that cannot be read, or a stream that cannot be, is reported by the core and changes
+  // nothing.
+  Module().LoadPresetFile(fileName);
   UpdateHeading();
 }
 
@@ -58,7 +50,7 @@ void TfrmVSTEditorMenu::SavePresetAs() {
             [this](bool ok, const std::string& value) {
               if (!ok)
                 return;
-              TKreltoCore& module = Module();
+              TEditorLinkClient& module = Module();
               const std::string cleaned = CleanFileName(TrimText(value));
               if (cleaned.empty()) {
                 if (!module.PresetName().empty()) {
@@ -68,37 +60,24 @@ void TfrmVSTEditorMenu::SavePresetAs() {
                 }
                 return;
               }
-              const std::string path = module.PresetFileName(cleaned);
-              if (!IsExistingFile(path)) {
-                WritePresetFile(cleaned, path);
+              if (!IsExistingFile(PresetFilePath(module.PresetsFolder(), cleaned))) {
+                WritePresetFile(cleaned);
                 return;
               }
               ShowMessageBox(this, "Overwrite existing preset?", "Preset Exists",
                              TMsgDlgType::Confirmation, {TMsgDlgBtn::Yes, TMsgDlgBtn::No},
-                             [this, cleaned, path](int result) {
+                             [this, cleaned](int result) {
                                if (result == mrYes)
-                                 WritePresetFile(cleaned, path);
+                                 WritePresetFile(cleaned);
                              });
             });
 }
 
-void TfrmVSTEditorMenu::WritePresetFile(const std::string& name, const std::string& path) {
-  TKreltoCore& module = Module();
-  try {
-    TQvlChunk chunk;
-    module.SetPresetName(name);
-    UpdateHeading();
-    if (!module.SavePreset(chunk, Link()))
-      return; // reported by the module; the new name stays
-    ForceDirectories(PathToUtf8(Utf8ToPath(path).parent_path()));
-    // The file is written beside the old one and renamed over it, so an existing preset is
-    // replaced only once its successor is complete.
-    chunk.SaveToFile(Utf8ToPath(path));
-    module.NotifyHostOfChange();
-  } catch (const std::exception& e) {
-    ShowMessageBox(this, FailureText("Error saving preset to file.", e.what()), "Save Preset",
-                   TMsgDlgType::Warning, {TMsgDlgBtn::OK});
-  }
+void TfrmVSTEditorMenu::WritePresetFile(const std::string& name) {
+  // The core takes the name, writes the file (replacing an old one only once its successor is
+  // complete) and reports a failure; the new name stays either way.
+  Module().SavePresetFile(name);
+  UpdateHeading();
 }
 
 } // namespace krelto

@@ -43,26 +43,30 @@ TEditorLinkClient::TSetupEdit::~TSetupEdit() {
 }
 
 void TEditorLinkClient::SendSetupChanges() {
+  // Everything is worked out before anything is sent: an in-process core answers while it is
+  // being sent to.
   const TSetupParts now = EncodeSetupParts(FSetup);
   const TSetupParts before = EncodeSetupParts(FSent);
   std::vector<size_t> changed;
   for (size_t i = 0; i < kSetupPartCount; ++i)
     if (now[i] != before[i])
       changed.push_back(i);
+  // The timing and velocity values an edit changed (a row reset, say) are parameter changes the
+  // host must hear of.
+  std::vector<std::pair<int32_t, float>> values;
+  for (int32_t index = 0; index < kParameterCount; ++index)
+    if (ParameterValueOf(FSetup, index) != ParameterValueOf(FSent, index))
+      values.emplace_back(index, ParameterValueOf(FSetup, index));
+  FSent = FSetup;
   if (!changed.empty()) {
-    Send(TLinkKind::EditBegin, {++FEditSequence});
+    const int32_t sequence = ++FEditSequence;
+    Send(TLinkKind::EditBegin, {sequence});
     for (size_t i : changed)
       FToCore.Send(now[i]);
-    Send(TLinkKind::EditEnd, {FEditSequence});
+    Send(TLinkKind::EditEnd, {sequence});
   }
-  // The timing and velocity values an edit changed (a preset's reset of a row, say) are
-  // parameter changes the host must hear of.
-  for (int32_t index = 0; index < kParameterCount; ++index) {
-    const float value = ParameterValueOf(FSetup, index);
-    if (value != ParameterValueOf(FSent, index))
-      Send(ParameterMessage(TLinkKind::ParameterSet, index, value));
-  }
-  FSent = FSetup;
+  for (const auto& [index, value] : values)
+    Send(ParameterMessage(TLinkKind::ParameterSet, index, value));
 }
 
 // --- parameters
@@ -274,7 +278,9 @@ void TEditorLinkClient::ApplyNotice(const TLinkMessage& m) {
     FInfo = std::string(m.Texts[0]);
     break;
   case TLinkKind::Message:
-    FMessages.push_back({static_cast<TMessageKind>(m.Int(0)), m.Int(1), std::string(m.Texts[0]),
+    FMessages.push_back({static_cast<TMessageKind>(m.Int(0)),
+                         TMessageButtons::FromBits(static_cast<uint16_t>(m.Int(1))),
+                         std::string(m.Texts[0]),
                          std::string(m.Texts[1])});
     break;
   case TLinkKind::PresetName:
@@ -296,6 +302,12 @@ void TEditorLinkClient::ApplyNotice(const TLinkMessage& m) {
 
 TLinkChanges TEditorLinkClient::TakeChanges() {
   return std::exchange(FChanges, {});
+}
+
+void TEditorLinkClient::ReportFailure(std::string_view action, std::string_view caption,
+                                      std::string_view error) {
+  FMessages.push_back({TMessageKind::Warning, {TMessageButton::OK}, std::string(caption),
+                       FailureText(action, error)});
 }
 
 std::vector<TLinkUserMessage> TEditorLinkClient::TakeMessages() {

@@ -49,7 +49,7 @@ struct TLinkChanges {
 
 struct TLinkUserMessage {
   TMessageKind Kind = TMessageKind::Warning;
-  int32_t Buttons = 0; // TMessageButton bits
+  TMessageButtons Buttons;
   std::string Caption;
   std::string Text;
 };
@@ -72,10 +72,13 @@ class TEditorLinkClient {
   // What moved since the last call, cleared.
   TLinkChanges TakeChanges();
   std::vector<TLinkUserMessage> TakeMessages();
+  // A failure of the editor's own (a library file it reads) joins the core's messages, shown at
+  // the next idle like them.
+  void ReportFailure(std::string_view action, std::string_view caption, std::string_view error);
   // The latest info text since the last call; an empty text: show the sounding notes.
   std::optional<std::string> TakeInfo();
   std::optional<std::vector<uint8_t>> TakeChunk();
-  // Trigger keys lit and unlit from MIDI since the last call, in order: pitch class, lit.
+  // Trigger keys lit and unlit from MIDI since the last call, in order: note, lit.
   std::vector<std::pair<int32_t, bool>> TakeKeys();
   // -1 when no octave was learned since the last call.
   int32_t TakeLearnedOctave();

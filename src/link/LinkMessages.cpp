@@ -118,8 +118,8 @@ constexpr std::array<TSchema, kKindCount> MakeSchemas() {
   at(K::LearnState) = Ints({kLearnMode, {-1, kParameterCount - 1}});
   at(K::NoteAdded) = Ints({kNote, kNote, {0, 127}, {kMinNotePosition, kMaxNotePosition}});
   at(K::NoteRemoved) = Ints({kNote});
-  at(K::KeyPressed) = Ints({kPitchClass});
-  at(K::KeyReleased) = Ints({kPitchClass});
+  at(K::KeyPressed) = Ints({kNote});
+  at(K::KeyReleased) = Ints({kNote});
   at(K::LearnedOctave) = Ints({kOctave});
   at(K::Info) = WithTexts({}, 1, kMaxText);
   at(K::Message) =

@@ -86,8 +86,8 @@ enum class TLinkKind : uint8_t {
   NoteAdded,      // input note, output note, velocity, note position
   NoteRemoved,    // input note
   NotesCleared,   //
-  KeyPressed,     // pitch class
-  KeyReleased,    // pitch class
+  KeyPressed,         // trigger note lit from MIDI
+  KeyReleased,        // trigger note
   LearnedOctave,  // octave
   Info,           // text; empty: show the sounding notes
   Message,        // message kind, buttons; texts: caption, text

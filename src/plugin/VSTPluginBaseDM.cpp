@@ -53,12 +53,14 @@ float TVSTPluginBase::OnGetChunkParameter(int32_t index) {
 }
 
 void TVSTPluginBase::OnEditIdle() {
-  FCore->EditorIdle();
+  if (FEditorLink)
+    FEditorLink->Idle();
 }
 
 VstIntPtr TVSTPluginBase::OnVendorSpecific(int32_t, VstIntPtr value, void*, float) {
   if (value == kVendorWheel)
-    FCore->FocusControlUnderMouse();
+    if (IEditorWindow* window = EditorForm())
+      window->FocusControlUnderMouse();
   return 0; // the host still delivers the wheel turn itself
 }
 
@@ -66,17 +68,15 @@ std::unique_ptr<IEditorWindow> TVSTPluginBase::CreateEditorWindow(void* parentWi
   if (!EditorFormClass)
     return nullptr;
   FCore->ApplySkin();
-  auto window = EditorFormClass(*FCore, parentWindow);
-  FOpeningLink = dynamic_cast<IEditorLink*>(window.get());
+  FEditorLink = std::make_unique<TInProcessEditorLink>(*FCore);
+  auto window = EditorFormClass(FEditorLink->Client(), parentWindow);
+  if (!window)
+    FEditorLink.reset();
   return window;
 }
 
-void TVSTPluginBase::OnEditorOpened() {
-  FCore->EditorOpened(std::exchange(FOpeningLink, nullptr));
-}
-
-void TVSTPluginBase::OnEditorClosing() {
-  FCore->EditorClosing();
+void TVSTPluginBase::OnEditorClosed() {
+  FEditorLink.reset(); // the core learns that the editor is gone
 }
 
 void TVSTPluginBase::OnStoreChunk(int32_t, std::vector<uint8_t>& data) {

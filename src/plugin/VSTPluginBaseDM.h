@@ -7,7 +7,9 @@
 // Thread rules: those of the framework (VSTModule.h) and of the core. The core is made once by
 // Create and lives as long as the module; its control and audio sides are reached from the
 // host's threads as the core's header allows.
+#include "core/InProcessEditorLink.h"
 #include "core/KreltoCore.h"
+#include "link/EditorFormClass.h"
 #include "vst/VSTModule.h"
 
 #include <functional>
@@ -36,8 +38,7 @@ class TVSTPluginBase : public TVSTModule {
                                   float opt) override;
   std::unique_ptr<IEditorWindow> CreateEditorWindow(void* parentWindow) override;
   bool HasEditor() const override { return static_cast<bool>(EditorFormClass); }
-  void OnEditorOpened() override;
-  void OnEditorClosing() override;
+  void OnEditorClosed() override;
   float OnGetChunkParameter(int32_t index) override;
   void OnStoreChunk(int32_t programIndex, std::vector<uint8_t>& data) override;
   bool OnLoadChunk(int32_t programIndex, std::span<const uint8_t> data) override;
@@ -59,7 +60,8 @@ class TVSTPluginBase : public TVSTModule {
 
   THostLink FHostLink{*this};
   std::unique_ptr<TKreltoCore> FCore;
-  IEditorLink* FOpeningLink = nullptr; // the window being opened, until OnEditorOpened
+  // The open editor's link to the core; made before its window and gone after it.
+  std::unique_ptr<TInProcessEditorLink> FEditorLink;
 };
 
 } // namespace krelto

@@ -331,6 +331,7 @@ void TVSTModule::CloseEditor() {
     return;
   OnEditorClosing();
   FEditor.reset();
+  OnEditorClosed();
 }
 
 VstIntPtr TVSTModule::Dispatch(int32_t opcode, int32_t index, VstIntPtr value, void* ptr,

@@ -143,6 +143,8 @@ class TVSTModule {
   virtual bool HasEditor() const;
   virtual void OnEditorOpened() {}
   virtual void OnEditorClosing() {}
+  // After the editor window is gone: what it used may go now.
+  virtual void OnEditorClosed() {}
   // A host-thread failure that must not cross the C boundary; the product reports it.
   virtual void OnHostCallFailure(const char* where, const std::exception& error) noexcept;
   // Closes an open editor (OnEditorClosing first); products whose editor reaches parts they own

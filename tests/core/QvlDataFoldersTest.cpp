@@ -1,5 +1,5 @@
 // The data folders on every system: the data root decides everything when it is set.
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"
 #include "support/TempHome.h"

@@ -1,6 +1,6 @@
 // The data folder on Windows hangs off the shell's Documents folder.
 #include "Units/QvlFiles.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>

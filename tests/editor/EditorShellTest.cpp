@@ -111,7 +111,7 @@ TEST_F(Shell, AnEmptyInfoLineShowsTheNotesThePluginSounds) {
   Host.Block(64, {NoteOn(0, 60, 100)});
   Idle();
   EXPECT_FALSE(Info().empty());
-  EXPECT_EQ(Info(), Editor().SoundingNotes().DescribeNotes());
+  EXPECT_EQ(Info(), Editor().Module().SoundingNotes().DescribeNotes());
   Host.Block(64, {NoteOff(0, 60)});
   Host.Block(44100); // past every end delay
   Idle();

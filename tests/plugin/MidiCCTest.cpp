@@ -70,9 +70,7 @@ TEST_F(CCTest, MappingThatNamesNoParameterIsSkipped) {
 
 TEST_F(CCTest, LearnCompletesInOrder) {
   auto* editor = new TFakeEditor;
-  Module->EditorFormClass = [editor](TKreltoCore&, void*) {
-    return std::unique_ptr<IEditorWindow>(editor);
-  };
+  Module->EditorFormClass = TFakeEditor::FormClass(editor);
   Host.Dispatch(vst::effEditOpen);
   Host.Block(kBlock); // the transport is running already: its start would end the learn
   Map("Note3 End", 40);
@@ -102,9 +100,7 @@ TEST_F(CCTest, LearnCompletesInOrder) {
 
 TEST_F(CCTest, TransportStartAndEditorCloseEndALearn) {
   auto* editor = new TFakeEditor;
-  Module->EditorFormClass = [editor](TKreltoCore&, void*) {
-    return std::unique_ptr<IEditorWindow>(editor);
-  };
+  Module->EditorFormClass = TFakeEditor::FormClass(editor);
   Host.Dispatch(vst::effEditOpen);
   Host.Playing = false;
   Host.Block(kBlock);

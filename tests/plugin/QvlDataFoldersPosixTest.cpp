@@ -2,7 +2,7 @@
 // there can stall the creation of a plugin.
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlSkins.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "host/TestHost.h"
 #include "plugin/Plugin.h"
 #include "support/NamedPipe.h"

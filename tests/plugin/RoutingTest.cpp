@@ -174,9 +174,7 @@ TEST(Routing, KeyPressedTwiceBeforeRelease) {
 TEST(Routing, LearnOctaveConsumesTheFirstNote) {
   TPluginFixture f;
   auto* editor = new TFakeEditor;
-  f.Module->EditorFormClass = [editor](TKreltoCore&, void*) {
-    return std::unique_ptr<IEditorWindow>(editor);
-  };
+  f.Module->EditorFormClass = TFakeEditor::FormClass(editor);
   ASSERT_EQ(f.Host.Dispatch(vst::effEditOpen), 1);
   f.Host.Block(kBlock); // the transport's start ends a learn: let it start first
   f.Core->SetLearnMode(lmLearnOctave);
@@ -197,9 +195,7 @@ TEST(Routing, EditorSeesSoundingNotesAndLitKeys) {
   SetMidiLowestOctave(-2);
   TPluginFixture f;
   auto* editor = new TFakeEditor;
-  f.Module->EditorFormClass = [editor](TKreltoCore&, void*) {
-    return std::unique_ptr<IEditorWindow>(editor);
-  };
+  f.Module->EditorFormClass = TFakeEditor::FormClass(editor);
   f.Host.Dispatch(vst::effEditOpen);
   f.SetChord(0, 0, {{4, 0}, {7, 1}});
   f.Edit([](TKreltoSetup& s) {

@@ -15,8 +15,10 @@ namespace {
 
 TEST(ThreadStress, PlayWhileEditingAutomatingAndPreviewing) {
   TPluginFixture f;
-  f.Module->EditorFormClass = [](TKreltoCore&, void*) {
-    return std::unique_ptr<IEditorWindow>(new TFakeEditor);
+  f.Module->EditorFormClass = [](TEditorLinkClient& link, void*) {
+    auto editor = std::make_unique<TFakeEditor>();
+    editor->Link = &link;
+    return std::unique_ptr<IEditorWindow>(std::move(editor));
   };
   std::atomic<bool> stop{false};
   constexpr int kAudioBlocks = 20000;

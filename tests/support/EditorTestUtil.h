@@ -6,7 +6,7 @@
 #include "controls/QvlGuiPanel.h"
 #include "controls/QvlMenuButton.h"
 #include "controls/QvlSpTBXSpeedButton.h"
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 #include "core/QvlRegistry.h"
 #include "editor/EditorFactory.h"
 #include "host/TestHost.h"
@@ -80,7 +80,7 @@ class TEditorFixture : public ::testing::Test {
   TEditorFixture() : Host(&CreatePluginEffect) {
     Module = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(Host.Effect()));
     Core = &Module->Core();
-    Module->EditorFormClass = [this](TKreltoCore& module, void*) -> std::unique_ptr<IEditorWindow> {
+    Module->EditorFormClass = [this](TEditorLinkClient& module, void*) -> std::unique_ptr<IEditorWindow> {
       auto form = CreateEditorForm(module);
       form->SetClock(Clock.Get());
       form->DocumentOpener = [this](const std::string& path) {

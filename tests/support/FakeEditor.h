@@ -1,37 +1,51 @@
 #pragma once
-// An editor window with no window: records what the module tells its editor.
-#include "core/EditorLink.h"
-#include "core/EditorWindow.h"
+// An editor window with no window: at each idle it takes what its side of the editor link
+// received and records it, as the real editor would show it.
+#include "link/EditorFormClass.h"
+#include "link/EditorLinkClient.h"
 #include "model/QvlMidi.h"
 #include "model/QvlMidiNoteList.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace krelto::test {
 
-class TFakeEditor : public IEditorWindow, public IEditorLink {
+class TFakeEditor : public IEditorWindow {
  public:
-  TFakeEditor() { Notes.AllowDuplicates = true; }
   int Width() const override { return kEditorWidth; }
   int Height() const override { return kEditorHeight; }
-  void Idle() override { ++Idles; }
-
-  TMidiNoteList& SoundingNotes() override { return Notes; }
-  bool PressTriggerKey(int32_t note) override {
-    return PressedKeys.insert(NoteInOctave(note)).second;
+  void Idle() override {
+    ++Idles;
+    if (!Link)
+      return;
+    const TLinkChanges changes = Link->TakeChanges();
+    ControlUpdates += changes.Parameters.any() || changes.Setup ? 1 : 0;
+    HeadingUpdates += changes.PresetName ? 1 : 0;
+    for (const auto& [note, lit] : Link->TakeKeys()) {
+      if (lit)
+        PressedKeys.insert(NoteInOctave(note));
+      else
+        PressedKeys.erase(NoteInOctave(note));
+    }
+    LitKeys = PressedKeys;
+    if (const int32_t octave = Link->TakeLearnedOctave(); octave >= 0)
+      LearnedOctaves.push_back(octave);
+    if (std::optional<std::string> info = Link->TakeInfo())
+      Info.push_back(info->empty() ? Link->SoundingNotes().DescribeNotes() : *info);
   }
-  bool ReleaseTriggerKey(int32_t note) override { return PressedKeys.erase(NoteInOctave(note)); }
-  void ShowInfo(const std::string& text) override {
-    Info.push_back(text.empty() ? Notes.DescribeNotes() : text);
-  }
-  void SetLearnedOctave(int32_t octave) override { LearnedOctaves.push_back(octave); }
-  void UpdateHighlightedKeys() override { LitKeys = PressedKeys; }
-  void UpdateControls() override { ++ControlUpdates; }
-  void UpdateHeading() override { ++HeadingUpdates; }
 
-  TMidiNoteList Notes;
+  // The form class that hands this window out (once: the module owns it from then on).
+  static TEditorFormClass FormClass(TFakeEditor* editor) {
+    return [editor](TEditorLinkClient& link, void*) {
+      editor->Link = &link;
+      return std::unique_ptr<IEditorWindow>(editor);
+    };
+  }
+
+  TEditorLinkClient* Link = nullptr;
   std::set<int> PressedKeys;
   std::set<int> LitKeys;
   std::vector<std::string> Info;

@@ -1,4 +1,4 @@
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"

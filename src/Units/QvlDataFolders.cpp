@@ -1,4 +1,4 @@
-#include "core/QvlDataFolders.h"
+#include "Units/QvlDataFolders.h"
 
 #include "Units/QvlEnvironment.h"
 #include "Units/QvlFiles.h"
@@ -23,6 +23,10 @@ std::string PresetsFolder(std::string_view dataFolder) {
 
 std::string SettingsFileName(std::string_view dataFolder) {
   return std::string(dataFolder) + std::string(kSettingsFileName);
+}
+
+std::string PresetFilePath(std::string_view presetsFolder, std::string_view name) {
+  return std::string(presetsFolder) + CleanFileName(name) + kPresetExtension;
 }
 
 } // namespace krelto

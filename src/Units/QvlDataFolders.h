@@ -39,5 +39,8 @@ std::string DataFolder(std::string_view productName);
 // Both take the result of DataFolder.
 std::string PresetsFolder(std::string_view dataFolder);
 std::string SettingsFileName(std::string_view dataFolder);
+// The file of the preset with that name in the presets folder. Names come from streams and
+// users: cleaned, they can only ever name a file in the folder.
+std::string PresetFilePath(std::string_view presetsFolder, std::string_view name);
 
 } // namespace krelto
