@@ -16,7 +16,9 @@ bool SameValue(float a, float b) {
 } // namespace
 
 TCoreLinkServer::TCoreLinkServer(TKreltoCore& core, ILinkSender& toEditor)
-    : FCore(core), FToEditor(toEditor) {}
+    : FCore(core), FToEditor(toEditor) {
+  FNotes.AllowDuplicates = true; // two triggers sounding one note are two entries
+}
 
 TCoreLinkServer::~TCoreLinkServer() {
   Disconnect();
@@ -160,11 +162,12 @@ void TCoreLinkServer::Connect() {
     FConnected = true;
     FCore.EditorOpened(this);
     FCore.Messages->InstallSink([this](const TQvlMessage& message) {
-      TLinkMessage m = LinkMessage(
-          TLinkKind::Message, {static_cast<int32_t>(message.Kind), message.Buttons.Bits()});
+      TLinkMessage m = LinkMessage(TLinkKind::Message,
+                                   {static_cast<int32_t>(message.Kind), message.Buttons.Bits()});
       m.Texts[0] = message.Caption;
       m.Texts[1] = message.Text;
       Send(m);
+      FCore.RequestEditorUpdate(); // reported outside the editor's idle: it takes it at the next
     });
   }
   SendEverything();

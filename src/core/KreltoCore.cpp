@@ -3,8 +3,8 @@
 #include "core/KreltoCore.h"
 
 #include "Units/QvlCommon.h"
-#include "Units/QvlSkins.h"
 #include "Units/QvlDataFolders.h"
+#include "Units/QvlSkins.h"
 #include "core/QvlRegistry.h"
 #include "model/QvlMidi.h"
 
@@ -111,6 +111,7 @@ TKreltoCore::TSetupEdit::~TSetupEdit() {
     return;
   }
   FCore.PublishEngineState();
+  FCore.RequestEditorUpdate(); // an open editor shows the new setup at its next idle
   std::vector<THeldNotice> notices;
   notices.swap(FCore.FHeldNotices);
   FCore.FEditOwner.store(std::thread::id(), std::memory_order_relaxed);
@@ -234,6 +235,7 @@ void TKreltoCore::ReportParameterTouch(std::string_view parameterName) {
 
 void TKreltoCore::SetLearnMode(TLearnMode mode) noexcept {
   FLearnMode.store(mode, std::memory_order_release);
+  RequestEditorUpdate();
   if (mode != lmLearnCC)
     FLearnNameCaptured.store(false, std::memory_order_release);
 }

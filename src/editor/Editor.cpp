@@ -50,7 +50,6 @@ constexpr TOctaveLabel kOctaveLabels[] = {
 TfrmEditor::TfrmEditor(TEditorLinkClient& module)
     : TfrmVSTEditorMenu(module, kClientWidth, kClientHeight), timEditChordID(*this),
       FPreviews(&module) {
-  FSoundingNotes.AllowDuplicates = true;
 
   btnPresets->SetBounds(kPresetsLeft, btnPresets->Top(), kPresetsWidth, btnPresets->Height());
   panInfo->SetBounds(kInfoLeft, panInfo->Top(), kInfoWidth, panInfo->Height());
@@ -173,7 +172,7 @@ void TfrmEditor::FormShow() {
 }
 
 void TfrmEditor::ShowInfo(const std::string& Text) {
-  const std::string shown = Text.empty() ? FSoundingNotes.DescribeNotes() : Text;
+  const std::string shown = Text.empty() ? Module().SoundingNotes().DescribeNotes() : Text;
   if (shown.empty() && lblInfo->Caption().empty()) {
     // Every edit ends a learn and clears the line; an empty line cleared again needs no repaint
     // (which would join the heading to the edited control in the area repainted).

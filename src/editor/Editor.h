@@ -258,7 +258,6 @@ class TfrmEditor : public TfrmVSTEditorMenu {
   // Lights or darkens a trigger key for a note held on the MIDI input.
   void SetTriggerKeyLit(int32_t pitchClass, bool lit);
 
-  TMidiNoteList FSoundingNotes;
   TEditorPreviews FPreviews;
   // The keyboard whose key MouseKey names.
   TQvlGuiMidiKeys* FMouseKeyboard = nullptr;

@@ -6,6 +6,7 @@ namespace krelto {
 
 TEditorLinkClient::TEditorLinkClient(ILinkSender& toCore) : FToCore(toCore), FSent(FSetup) {
   FCC.fill(kNoCC);
+  FSoundingNotes.AllowDuplicates = true; // as the core's side keeps them
 }
 
 // --- sending
@@ -280,8 +281,7 @@ void TEditorLinkClient::ApplyNotice(const TLinkMessage& m) {
   case TLinkKind::Message:
     FMessages.push_back({static_cast<TMessageKind>(m.Int(0)),
                          TMessageButtons::FromBits(static_cast<uint16_t>(m.Int(1))),
-                         std::string(m.Texts[0]),
-                         std::string(m.Texts[1])});
+                         std::string(m.Texts[0]), std::string(m.Texts[1])});
     break;
   case TLinkKind::PresetName:
     FPresetName = std::string(m.Texts[0]);
@@ -306,7 +306,9 @@ TLinkChanges TEditorLinkClient::TakeChanges() {
 
 void TEditorLinkClient::ReportFailure(std::string_view action, std::string_view caption,
                                       std::string_view error) {
-  FMessages.push_back({TMessageKind::Warning, {TMessageButton::OK}, std::string(caption),
+  FMessages.push_back({TMessageKind::Warning,
+                       {TMessageButton::OK},
+                       std::string(caption),
                        FailureText(action, error)});
 }
 

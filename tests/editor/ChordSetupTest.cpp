@@ -77,6 +77,25 @@ TEST_F(ChordSetup, ClickingATriggerKeySelectsItsTriggerAndShowsItsChord) {
   EXPECT_EQ(texts.count(1), 0u) << "C# has no root";
 }
 
+// Undo, a project reload or an A/B compare: the host restores a state while the editor is open,
+// and every part of the chord setup page shows it at the next idle.
+TEST_F(ChordSetup, AStateTheHostRestoresShowsOnThePageAtOnce) {
+  SetChord(4, 4, {{4, 0}, {7, 1}, {11, 2}}, "Em");
+  { Core->EditSetup().Setup().Triggers.SelectedIndex = 4; }
+  const std::vector<uint8_t> saved = Host.GetChunk();
+  Open();
+  ClickKey(Chord(), 26); // the user adds a note to the chord and renames it
+  { E().Module().EditSetup().Setup().Triggers[4].SetChordID("Esus"); }
+  ASSERT_EQ(PinnedChordKeys(), (std::vector<int>{26, 28, 31, 35}));
+  ASSERT_EQ(KeyTexts(Triggers())[4], (std::vector<std::string>{"Esus", "E"}));
+
+  ASSERT_EQ(Host.SetChunk(saved), 1);
+  Idle();
+  EXPECT_EQ(PinnedChordKeys(), (std::vector<int>{28, 31, 35}));
+  EXPECT_EQ(KeyTexts(Triggers())[4], (std::vector<std::string>{"Em", "E"}));
+  EXPECT_EQ(E().Module().Setup().Triggers[4].ChordNotes.Count(), 3);
+}
+
 TEST_F(ChordSetup, PinningKeysGivesTheFirstFreePositionsThenFive) {
   SetChord(0, 0, {});
   Open();

@@ -110,6 +110,7 @@ TEST_F(MidiCC, TheMenuMarksTheRunningCommand) {
   for (TLearnMode mode : {lmNone, lmLearnCC, lmSetCC}) {
     SCOPED_TRACE(int(mode));
     Core->SetLearnMode(mode);
+    Idle();
     Click(Editor(), *Editor().btnMenu);
     EXPECT_EQ(Editor().ddmMenu_MidiCCLearn->Checked, mode == lmLearnCC);
     EXPECT_EQ(Editor().ddmMenu_MidiCCLearn->Bold, mode == lmLearnCC);
@@ -131,6 +132,7 @@ TEST_F(MidiCC, RemoveListsByControllerThenNameAndIsDisabledWhenEmpty) {
     edit.MidiCCList().SetMapping("Note1 Start", 7);
     edit.MidiCCList().SetMapping("Note2 End", 10);
   }
+  Idle();
   Click(Editor(), *Editor().btnMenu);
   EXPECT_TRUE(Editor().ddmMenu_MidiCCRemove->Enabled);
   EXPECT_EQ(RemoveItems(), (std::vector<std::string>{"CC# 7 - Note1 Start", "CC# 10 - Note2 End",
@@ -152,6 +154,7 @@ TEST_F(MidiCC, CtrlClickResetsTheParameterAndRefreshesTheControl) {
   for (const TCase& c : {TCase{300, true}, TCase{0, false}}) {
     SCOPED_TRACE(c.Start);
     Core->SetParameterByName("Note1 Start", c.Start);
+    Idle();
     Editor().Updating = true; // out of step with its parameter, which stays as it is
     First->SetValue(500);
     Editor().Updating = false;

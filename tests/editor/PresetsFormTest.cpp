@@ -155,17 +155,18 @@ TEST_F(Presets, OkOrADoubleClickLoadsTheChosenPreset) {
   EXPECT_EQ(Core->PresetName(), "Fast");
 }
 
-TEST_F(Presets, AFileThatIsNoPresetIsReportedAndTheParametersReset) {
+TEST_F(Presets, AFileThatIsNoPresetIsReportedAndChangesNothing) {
   WriteFile(PresetPath("Broken"), "garbage");
   Core->SetParameterByName("Note1 Start", 300);
   Open();
   ASSERT_TRUE(Choose("Load Preset"));
   Click(Editor(), *Browser()->btnOK);
+  Idle(); // the core's answer shows at the editor's next idle
   ASSERT_NE(MessageBoxShown(), nullptr);
   EXPECT_EQ(MessageBoxShown()->Caption(), "Load Preset");
   EXPECT_EQ(MessageBoxShown()->Text().rfind("Error loading preset from file.\r\n\r\n\"", 0), 0u)
       << MessageBoxShown()->Text();
-  EXPECT_EQ(Note1Start(), 0);
+  EXPECT_EQ(Note1Start(), 300);
 }
 
 TEST_F(Presets, DeletingAsksAndThenSelectsTheSamePositionOrTheNewLast) {
@@ -281,6 +282,7 @@ TEST_F(Presets, TheKeyboardWorksAsInEveryDialog) {
     SCOPED_TRACE(testing::Message() << c.Keys.size() << " keys, then " << c.Loaded);
     Core->SetParameterByName("Note1 Start", 0);
     Core->SetPresetName(""); // the browser opens on the first preset
+    Idle();                  // once the editor has heard of it
     ASSERT_TRUE(Choose("Load Preset"));
     ASSERT_NE(Browser(), nullptr);
     EXPECT_EQ(e.FocusedControl(), Browser()->lstPresets);
