@@ -7,11 +7,13 @@
 // into a processor and a controller, each would need its own copy of the parameters and the
 // state, kept equal through IConnectionPoint messages; as one object there is one core and one
 // holder of the state. A host finds the controller of such a component by asking the component
-// for IEditController when getControllerClassId names none (as our test host does). Ardour 7.3's
-// scanner lists Krelto with its MIDI input and output (measured; a session playing through it is
-// not yet measured), and the widely used plugin frameworks that ship one-object plugins by
-// default run in the common hosts (read, not measured). When the editor talks to the core over
-// the link's messages, the split can come without changing what a host saves.
+// for IEditController when getControllerClassId names none (as our test host does). Ardour 7.3
+// takes it (measured: its scanner lists Krelto with MIDI in and out; headless, it puts Krelto on
+// a MIDI track with its thirty parameters, the hidden ones left out, and saves our state as the
+// component's part of its chunk, the controller's part empty; MIDI played through it in a
+// session: not yet measured), and the widely used plugin frameworks that ship one-object plugins
+// by default run in the common hosts (read, not measured). When the editor talks to the core
+// over the link's messages, the split can come without changing what a host saves.
 //
 // A MIDI effect: one event bus in and one out (16 channels each), no audio bus. Notes come and
 // go as note events with their sample offsets; controllers, channel pressure and pitch bend come
