@@ -4,7 +4,9 @@
 // BM_*_LoadAndInstantiate: load the module, make one instance ready to process (VST3: factory,
 //   createInstance, initialize, setupProcessing, setActive; VST 2.x: VSTPluginMain, effOpen,
 //   effMainsChanged), then take it down and unload. In one process, so after the first round the
-//   system's loader has the files cached: the cost of a host's second look, not of a cold start.
+//   system has the files cached: the cost of a host's second look, not of a cold start
+//   (bench_library measures those for VST 2.x).
+// BM_*_Instantiate: the same with the module loaded once: one more instance.
 // BM_*_ProcessBlock/<frames>: one block with a chord pressed or released every eighth block and
 //   the transport playing: the steady cost per block on the audio thread.
 #include "host/HostedPlugin.h"
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <filesystem>
 
 namespace {
@@ -51,13 +54,45 @@ BENCHMARK(BM_Vst3_LoadAndInstantiate)->Unit(benchmark::kMillisecond);
 void BM_Vst2_LoadAndInstantiate(benchmark::State& state) {
   UseScratchDataRoot();
   for (auto _ : state) {
-    host::TPluginLibrary library(KRELTO_PLUGIN_PATH);
+    // As the VST3 host loads its module: unloaded again at the end (the tools' host keeps its
+    // library loaded for good, which would hide the load).
+    void* handle = dlopen(KRELTO_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      state.SkipWithError(dlerror());
+      break;
+    }
+    {
+      host::THostedPlugin plugin(
+          reinterpret_cast<host::THostedPlugin::TEntry>(dlsym(handle, "VSTPluginMain")));
+      plugin.Dispatch(vst::effMainsChanged, 0, 1);
+      benchmark::DoNotOptimize(plugin.Effect());
+    }
+    dlclose(handle);
+  }
+}
+BENCHMARK(BM_Vst2_LoadAndInstantiate)->Unit(benchmark::kMillisecond);
+
+void BM_Vst3_Instantiate(benchmark::State& state) {
+  UseScratchDataRoot();
+  TVst3Module module(kBundle);
+  for (auto _ : state) {
+    TVst3Instance instance(module, KreltoClass(module));
+    instance.Activate(44100, 512);
+    benchmark::DoNotOptimize(instance.Processor);
+  }
+}
+BENCHMARK(BM_Vst3_Instantiate)->Unit(benchmark::kMicrosecond);
+
+void BM_Vst2_Instantiate(benchmark::State& state) {
+  UseScratchDataRoot();
+  host::TPluginLibrary library(KRELTO_PLUGIN_PATH);
+  for (auto _ : state) {
     host::THostedPlugin plugin(library.Entry);
     plugin.Dispatch(vst::effMainsChanged, 0, 1);
     benchmark::DoNotOptimize(plugin.Effect());
   }
 }
-BENCHMARK(BM_Vst2_LoadAndInstantiate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vst2_Instantiate)->Unit(benchmark::kMicrosecond);
 
 constexpr int kChordEvery = 8;
 constexpr uint8_t kChordKeys[] = {60, 64, 67};
