@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace krelto::vst3;
 using namespace krelto::vst3test;
 
