@@ -79,7 +79,12 @@ TEST_F(Vst3Parameters, ValuesAndTextsAreTheVst2Builds) {
                 vst2.Core->ParameterValue(index));
       String128 text{};
       ASSERT_EQ(c.getParamStringByValue(static_cast<ParamID>(index), value, text), kResultOk);
+      // The VST 2.x build's text before a Windows host's code page takes the minus sign from it:
+      // VST3 texts are UTF-16 on every system.
+      EXPECT_EQ(TextOf(text), vst2.Core->DisplayParameter(index));
+#ifndef _WIN32
       EXPECT_EQ(TextOf(text), vst2.Host.ParameterDisplay(index));
+#endif
       // A host that lets the user type the text back lands on a value showing the same text.
       ParamValue typed = -1;
       ASSERT_EQ(c.getParamValueByString(static_cast<ParamID>(index), text, typed), kResultOk);
