@@ -9,6 +9,7 @@
 #include "render/RenderSummary.h"
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolFiles.h"
+#include "tools/ToolMidiFiles.h"
 #include "vst/VSTAbi.h"
 
 #include <chrono>

@@ -8,6 +8,7 @@
 #include "midifile/MidiFile.h"
 #include "midifile/TempoMap.h"
 #include "plugin/Plugin.h"
+#include "tools/ToolMidiFiles.h"
 
 #include <gtest/gtest.h>
 
