@@ -47,18 +47,18 @@ std::vector<TFileNote> FileNotes(const smf::TMidiFile& file, uint16_t channels) 
 
   const smf::TTempoMap map(file);
   std::vector<TFileNote> notes;
-  // Per channel and key, the notes still on, oldest first.
-  std::vector<std::vector<size_t>> sounding(kMidiChannelCount * kMidiNoteCount);
+  // Per channel and key, the notes started and how many of them have ended: the oldest still
+  // on is at that count (a file may hold millions of unended notes on one key).
+  std::vector<std::vector<size_t>> started(kMidiChannelCount * kMidiNoteCount);
+  std::vector<size_t> ended(started.size());
   for (const TMessage& m : messages) {
-    std::vector<size_t>& open =
-        sounding[static_cast<size_t>(MidiChannel(m.Status) * kMidiNoteCount + m.Data1)];
+    const auto key = static_cast<size_t>(MidiChannel(m.Status) * kMidiNoteCount + m.Data1);
     const double seconds = map.Seconds(m.Tick);
     if (MidiKind(m.Status) == kMidiNoteOn && m.Data2 > 0) {
-      open.push_back(notes.size());
+      started[key].push_back(notes.size());
       notes.push_back({seconds, -1, m.Data1});
-    } else if (!open.empty()) {
-      notes[open.front()].End = seconds;
-      open.erase(open.begin());
+    } else if (ended[key] < started[key].size()) {
+      notes[started[key][ended[key]++]].End = seconds;
     }
   }
   const double fileEnd = map.Seconds(endTick);

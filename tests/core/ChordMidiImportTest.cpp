@@ -5,6 +5,7 @@
 #include "core/QvlDataFolders.h"
 #include "model/TemplateLibrary.h"
 #include "support/CoreFixture.h"
+#include "support/LowestOctaveGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST(ChordMidiImport, FindsTheChordsOfFilesWeWrite) {
        {{0, 60, 0, Ms(200)}, {0, 62, Ms(200), Ms(400)}, {0, 64, Ms(400), Ms(600)}},
        {}},
   };
-  SetMidiLowestOctave(-2);
+  const test::TLowestOctaveGuard lowestOctave(-2);
   for (const TCase& c : cases) {
     const std::vector<TFoundChord> found =
         FindChords(MakeFile(c.Notes, c.Spelling), DefaultChordList(), c.Options);

@@ -1,6 +1,7 @@
 #include "model/ChordNames.h"
 
 #include "model/TemplateLibrary.h"
+#include "support/LowestOctaveGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ TEST(ChordNames, BassDecidesBetweenShapesOfTheSameNotes) {
       {{60, 72}, 0, "C Octave", "Oct"},
       {{62, 63}, 2, "D3 D#3", ""}, // unknown: its notes, root the lowest
   };
-  SetMidiLowestOctave(-2);
+  const test::TLowestOctaveGuard lowestOctave(-2);
   for (const auto& c : cases) {
     const TChordName name = NameChord(c.Notes, library);
     EXPECT_EQ(name.Root, c.Root) << c.Name;
