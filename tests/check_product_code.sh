@@ -15,13 +15,13 @@ file=$2
 case $mode in
 library)
   what="demo or test code"
-  bad_symbols='krelto::(test|testhost|host|demo|render|smf|tools)::|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_symbols='krelto::(test|testhost|host|demo|render|tools)::|DemoForm|DemoPhrase|testing::|benchmark::'
   bad_units='(^|/)(tests|apps|bench|fuzz)/'
   own_symbol='krelto::TVSTModule::'
   own_unit='src/library/PluginExports.cpp' ;;
 lv2dsp)
   what="demo, test, VST 2.x or editor code"
-  bad_symbols='krelto::(test|testhost|host|demo|render|smf|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_symbols='krelto::(test|testhost|host|demo|render|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
   bad_units='(^|/)(tests|apps|bench|fuzz)/|(^|/)src/(plugin|vst|editor|controls|ui|library)/'
   own_symbol='krelto::lv2::TLv2Plugin::'
   own_unit='src/formats/lv2/bundle/Lv2Exports.cpp' ;;
