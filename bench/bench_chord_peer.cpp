@@ -61,7 +61,8 @@ constexpr int kWhiteKeysPlayed = 15;         // two octaves and the C above
 constexpr uint8_t kVelocity = 100;
 constexpr std::array<int32_t, 7> kMajorScale = {0, 2, 4, 5, 7, 9, 11};
 constexpr std::array<int32_t, 3> kBlockSizes = {64, 512, 4096};
-constexpr int kRepetitions = 9;
+constexpr int kRepetitions = 15;
+constexpr char kLeast[] = "least";
 
 // --- the ten minutes
 
@@ -482,18 +483,23 @@ std::string Name(TSubject subject, int32_t size, bool silent) {
          std::to_string(size);
 }
 
-// Keeps the median CPU time of every benchmark and prints them side by side at the end.
+// Keeps the least CPU time of every benchmark's repetitions and prints them side by side at the
+// end. On a machine others share, a repetition only ever costs more than the work itself (another
+// process took the cache or the core), so the least is the steadiest measure of the work.
 class TSummary : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        FMedian[run.run_name.function_name] = run.GetAdjustedCPUTime();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == kLeast) {
+        FLeast[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        FRepetitions = run.repetitions;
+      }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\nMedian CPU time per block, ns (ratio: Krelto / peer)\n");
+    std::printf("\nLeast CPU time per block of %d repetitions, ns (ratio: Krelto / peer)\n",
+                static_cast<int>(FRepetitions));
     std::printf("%-14s %6s %10s %10s %10s %10s %11s %9s %9s\n", "", "block", "peer", "krelto_lv2",
                 "krelto_vst", "zeroing", "vst-zeroing", "lv2/peer", "vst-z/peer");
     for (const bool silent : {false, true}) {
@@ -511,10 +517,11 @@ class TSummary : public benchmark::ConsoleReporter {
 
  private:
   double Get(TSubject subject, int32_t size, bool silent) const {
-    const auto it = FMedian.find(Name(subject, size, silent));
-    return it == FMedian.end() ? 0 : it->second;
+    const auto it = FLeast.find(Name(subject, size, silent));
+    return it == FLeast.end() ? 0 : it->second;
   }
-  std::map<std::string, double> FMedian;
+  std::map<std::string, double> FLeast;
+  int64_t FRepetitions = 0;
 };
 
 void Register() {
@@ -527,7 +534,10 @@ void Register() {
           continue;
         benchmark::RegisterBenchmark(Name(subject, size, silent).c_str(), Measure, subject, size,
                                      silent)
-            ->Iterations(count);
+            ->Iterations(count)
+            ->ComputeStatistics(kLeast, [](const std::vector<double>& v) {
+              return *std::min_element(v.begin(), v.end());
+            });
       }
     }
   }
@@ -541,8 +551,8 @@ int main(int argc, char** argv) {
   // Creating a Krelto reads its settings and init preset: from a scratch folder, not the user's.
   const auto root = std::filesystem::temp_directory_path() / "krelto-bench-data";
   ::setenv("KRELTO_DATA_ROOT", root.c_str(), 1);
-  // Repeated unless the command line says otherwise (later flags win), the medians kept. The
-  // repetitions of all rows are run in a random order, so that a change in the machine's load
+  // Repeated unless the command line says otherwise (later flags win), only the statistics shown.
+  // The repetitions of all rows are run in a random order, so that a change in the machine's load
   // during the run does not fall on one row alone.
   std::vector<char*> args(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=" + std::to_string(kRepetitions);
