@@ -9,6 +9,7 @@
 #include <lv2/worker/worker.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -86,7 +87,8 @@ void TLv2Plugin::ConnectPort(uint32_t port, void* data) noexcept {
     break;
   default:
     if (const int32_t index = PortParameter(port); index >= 0)
-      FParameterPorts[static_cast<size_t>(index)] = static_cast<const float*>(data);
+      FParameterPorts[static_cast<size_t>(index)] =
+          data ? static_cast<const float*>(data) : &kUnconnectedPort;
     break;
   }
 }
@@ -94,23 +96,24 @@ void TLv2Plugin::ConnectPort(uint32_t port, void* data) noexcept {
 void TLv2Plugin::ReadControlPorts() noexcept {
   const bool takeAsSeen = FTakePortsAsSeen.load(std::memory_order_relaxed) &&
                           FTakePortsAsSeen.exchange(false, std::memory_order_acq_rel);
+  // Ports hardly ever move. One pass without branches finds whether any holds other bits than
+  // when it was last judged; judging the same bits again would change nothing.
+  uint32_t moved = 0;
+  for (size_t index = 0; index < kParameterCount; ++index)
+    moved |= std::bit_cast<uint32_t>(*FParameterPorts[index]) ^ FReadBits[index];
+  if (moved == 0 && !takeAsSeen)
+    return;
   for (int32_t index = 0; index < kParameterCount; ++index) {
-    const float* port = FParameterPorts[static_cast<size_t>(index)];
-    if (!port)
-      continue;
-    // Ports hardly ever move: a value read before was already judged, and `seen` is its clamp.
-    float& read = FReadValues[static_cast<size_t>(index)];
-    if (*port == read && !takeAsSeen)
-      continue;
-    if (!std::isfinite(*port))
-      continue;
+    const float port = *FParameterPorts[static_cast<size_t>(index)];
+    FReadBits[static_cast<size_t>(index)] = std::bit_cast<uint32_t>(port);
+    if (!std::isfinite(port))
+      continue; // an unconnected port reads as NaN too
     const TParameterKindInfo& kind = ParameterKindInfo(index);
-    const float value = std::clamp(*port, kind.Min, kind.Max);
+    const float value = std::clamp(port, kind.Min, kind.Max);
     float& seen = FSeenValues[static_cast<size_t>(index)];
     if (!takeAsSeen && value != seen)
       FCore->SetParameterFromHost(index, value);
     seen = value;
-    read = *port;
   }
 }
 

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -97,13 +98,19 @@ class TLv2Plugin final : private ICoreHost, private IMidiOutput {
   const LV2_Atom_Sequence* FEventsIn = nullptr;
   LV2_Atom_Sequence* FMidiOut = nullptr;
   LV2_Atom_Sequence* FNotify = nullptr;
-  std::array<const float*, kParameterCount> FParameterPorts{};
+  // What an unconnected control port reads as: a value that is never taken.
+  static constexpr float kUnconnectedPort = std::numeric_limits<float>::quiet_NaN();
+  std::array<const float*, kParameterCount> FParameterPorts = [] {
+    std::array<const float*, kParameterCount> ports;
+    ports.fill(&kUnconnectedPort);
+    return ports;
+  }();
   std::array<float, kParameterCount> FSeenValues{};
-  // The port values FSeenValues were taken from; NaN (never equal) until a port is first read.
-  std::array<float, kParameterCount> FReadValues = [] {
-    std::array<float, kParameterCount> values;
-    values.fill(std::numeric_limits<float>::quiet_NaN());
-    return values;
+  // The bits each port held when it was last judged; to begin with, those of an unconnected one.
+  std::array<uint32_t, kParameterCount> FReadBits = [] {
+    std::array<uint32_t, kParameterCount> bits;
+    bits.fill(std::bit_cast<uint32_t>(kUnconnectedPort));
+    return bits;
   }();
   std::atomic<bool> FTakePortsAsSeen{true};
   TLv2Transport FTransport;
