@@ -11,7 +11,7 @@ PKGS="build-essential cmake ninja-build pkg-config libcairo2-dev libpango1.0-dev
 # library and the LV2 tools (lilv; sordi for lv2_validate), an independent
 # MIDI file reader, the PDF tools that read the user guide back, Wine for the Windows build's
 # tests and GoogleTest's sources for its Windows build.
-TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev xvfb x11-utils xauth clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix qtractor ardour python3-mido poppler-utils wine wine64 googletest liblilv-dev lilv-utils sordi"
+TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev xvfb x11-utils xauth clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix qtractor ardour python3-mido poppler-utils wine wine64 googletest liblilv-dev lilv-utils sordi zam-plugins x42-plugins"
 [ "${1:-}" = "--test" ] && PKGS="$PKGS $TEST_PKGS"
 missing=""
 for p in $PKGS; do

@@ -5,6 +5,8 @@
 #                 widget layer's demo form
 #   lv2dsp FILE   the LV2 DSP binary: product code only, and neither the VST 2.x module nor the
 #                 editor and its widget layer (headless hosts load it alone)
+#   vst3 FILE     the VST3 module: product code only, and neither the VST 2.x module nor the
+#                 editor and its widget layer (scanners load it alone)
 #   tool FILE     a tool: it reaches the plugin through its entry point, so it holds no code of
 #                 the plugin module, its editor or the tests
 set -eu
@@ -13,16 +15,22 @@ file=$2
 case $mode in
 library)
   what="demo or test code"
-  bad_symbols='krelto::(test|testhost|host|demo|render|smf|tools)::|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_symbols='krelto::(test|testhost|host|demo|render|tools)::|DemoForm|DemoPhrase|testing::|benchmark::'
   bad_units='(^|/)(tests|apps|bench|fuzz)/'
   own_symbol='krelto::TVSTModule::'
   own_unit='src/library/PluginExports.cpp' ;;
 lv2dsp)
   what="demo, test, VST 2.x or editor code"
-  bad_symbols='krelto::(test|testhost|host|demo|render|smf|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_symbols='krelto::(test|testhost|host|demo|render|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
   bad_units='(^|/)(tests|apps|bench|fuzz)/|(^|/)src/(plugin|vst|editor|controls|ui|library)/'
   own_symbol='krelto::lv2::TLv2Plugin::'
   own_unit='src/formats/lv2/bundle/Lv2Exports.cpp' ;;
+vst3)
+  what="demo, test, VST 2.x or editor code"
+  bad_symbols='krelto::(test|testhost|vst3test|host|demo|render|smf|tools|vst)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TfrmEditor)\b|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_units='(^|/)(tests|apps|bench|fuzz)/|(^|/)src/(plugin|vst|editor|controls|ui|library)/'
+  own_symbol='krelto::vst3::TVst3Plugin::'
+  own_unit='src/formats/vst3/bundle/Vst3Exports.cpp' ;;
 tool)
   what="plugin or test code"
   bad_symbols='krelto::(test|testhost)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin|TQvlChunk|TPresetReader|TKreltoSetup)\b|testing::'
@@ -30,7 +38,7 @@ tool)
   own_symbol='krelto::tools::RunTool'
   own_unit='apps/tools/ToolCommandLine.cpp' ;;
 *)
-  echo "usage: $0 library|lv2dsp|tool FILE"
+  echo "usage: $0 library|lv2dsp|vst3|tool FILE"
   exit 2 ;;
 esac
 

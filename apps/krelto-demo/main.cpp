@@ -3,6 +3,7 @@
 #include "demophrase/DemoPhrase.h"
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolFiles.h"
+#include "tools/ToolMidiFiles.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,5 +1,6 @@
 // krelto-render: plays a Standard MIDI File through the Krelto plugin library, as a host plays a
-// MIDI track, writes what the plugin sends back as a MIDI file and prints what it played.
+// MIDI track, writes what the plugin sends back as a MIDI file and prints what it played. With
+// --export-chords it plays nothing and saves the chords the plugin exports instead.
 #include "Units/QvlEnvironment.h"
 #include "host/HostedPlugin.h"
 #include "host/PluginLibrary.h"
@@ -9,7 +10,9 @@
 #include "render/RenderSummary.h"
 #include "tools/ToolCommandLine.h"
 #include "tools/ToolFiles.h"
+#include "tools/ToolMidiFiles.h"
 #include "vst/VSTAbi.h"
+#include "vst/VSTVendorCalls.h"
 
 #include <chrono>
 #include <cstdio>
@@ -99,21 +102,55 @@ smf::TMidiFile LoadInput(const std::string& path) {
   return input;
 }
 
+// The plugin made through its library's entry point, as a host makes it.
+struct TLoadedPlugin {
+  explicit TLoadedPlugin(const TCommandLine& options)
+      : Path(host::FindPlugin(options.PluginPath, options.ExecutablePath)),
+        Library(host::LoadPluginLibrary(Path)), Plugin(Library->Entry) {
+    if (!Plugin || Plugin.Effect()->magic != vst::kEffectMagic)
+      throw tools::TToolError(kExitPlugin, Path + ": the library's entry point made no VST plugin");
+  }
+  std::string Path;
+  std::unique_ptr<host::TPluginLibrary> Library;
+  host::THostedPlugin Plugin;
+};
+
+// The plugin writes the file's bytes itself (vst/VSTVendorCalls.h); the tool only saves them.
+int ExportChords(const TCommandLine& options) {
+  const std::string& path = options.ExportChordsPath;
+  if (std::string problem = tools::WritableTargetProblem(path); !problem.empty())
+    throw tools::TToolError(kExitOutput, problem);
+  TLoadedPlugin loaded(options);
+  LoadState(loaded.Plugin, options);
+  void* data = nullptr;
+  const vst::VstIntPtr size =
+      loaded.Plugin.Dispatch(vst::effVendorSpecific, vst::kVendorExportChords, 0, &data);
+  if (size <= 0 || !data)
+    throw tools::TToolError(kExitPlugin, loaded.Path + ": the plugin exported no chords");
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  try {
+    tools::WriteFileReplacing(path, {bytes, static_cast<size_t>(size)});
+  } catch (const tools::TFileError& e) {
+    throw tools::TToolError(kExitOutput, e.what());
+  }
+  if (!options.Quiet)
+    std::printf("Chords written to %s\n", path.c_str());
+  return kExitOk;
+}
+
 int Run(const TCommandLine& options) {
   // Before the plugin exists: it reads the seed when it starts.
   if (options.Seed)
     SetEnvironmentText(kSeedVariable, std::to_string(*options.Seed));
+  if (!options.ExportChordsPath.empty())
+    return ExportChords(options);
   const smf::TMidiFile input = LoadInput(options.InputPath);
   // Checked before playing as well as when writing, so a wrong path costs no rendering time.
   if (std::string problem = tools::WritableTargetProblem(options.OutputPath); !problem.empty())
     throw tools::TToolError(kExitOutput, problem);
 
-  const std::string pluginPath = host::FindPlugin(options.PluginPath, options.ExecutablePath);
-  const std::unique_ptr<host::TPluginLibrary> library = host::LoadPluginLibrary(pluginPath);
-  host::THostedPlugin plugin(library->Entry);
-  if (!plugin || plugin.Effect()->magic != vst::kEffectMagic)
-    throw tools::TToolError(kExitPlugin,
-                            pluginPath + ": the library's entry point made no VST plugin");
+  TLoadedPlugin loaded(options);
+  host::THostedPlugin& plugin = loaded.Plugin;
   LoadState(plugin, options);
 
   TProgressBar progress(!options.Quiet && isatty(STDOUT_FILENO));

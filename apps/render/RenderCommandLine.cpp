@@ -3,6 +3,7 @@
 #include "model/QvlMidi.h"
 #include "render/Render.h"
 #include "vst/VSTBankChunk.h"
+#include "vst/VSTVendorCalls.h"
 
 #include <charconv>
 #include <filesystem>
@@ -26,6 +27,18 @@ template <class T> T Number(std::string_view option, std::string_view text) {
                       (std::is_unsigned_v<T> ? "n unsigned 64-bit" : "") + " number, not \"" +
                       std::string(text) + "\"");
   return value;
+}
+
+// The chord export's code as a number and as the four characters it spells.
+std::string VendorCallCode() {
+  const auto code = static_cast<uint32_t>(vst::kVendorExportChords);
+  std::string text = "0x";
+  for (int shift = 28; shift >= 0; shift -= 4)
+    text += "0123456789ABCDEF"[(code >> shift) & 0xF];
+  text += " (\"";
+  for (int shift = 24; shift >= 0; shift -= 8)
+    text += static_cast<char>((code >> shift) & 0xFF);
+  return text + "\")";
 }
 
 } // namespace
@@ -62,6 +75,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
         line.PresetPath = value();
       else if (arg == "--chunk")
         line.ChunkPath = value();
+      else if (arg == "--export-chords")
+        line.ExportChordsPath = value();
       else if (arg == "-o" || arg == "--out")
         line.OutputPath = value();
       else if (arg == "--plugin")
@@ -87,14 +102,22 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return line;
   if (mistake)
     throw *mistake;
+  if (!line.PresetPath.empty() && !line.ChunkPath.empty())
+    throw TUsageError("--preset and --chunk exclude each other");
+  if (!line.ExportChordsPath.empty()) {
+    if (!positional.empty())
+      throw TUsageError("--export-chords plays no MIDI file: unexpected argument \"" +
+                        std::string(positional.front()) + "\"");
+    if (!line.OutputPath.empty())
+      throw TUsageError("--export-chords names its own output: give no --out");
+    return line;
+  }
   if (positional.empty())
     throw TUsageError("no MIDI file given");
   if (positional.size() > 1)
     throw TUsageError("unexpected argument \"" + std::string(positional[1]) +
                       "\": give exactly one MIDI file");
   line.InputPath = positional.front();
-  if (!line.PresetPath.empty() && !line.ChunkPath.empty())
-    throw TUsageError("--preset and --chunk exclude each other");
   if (!(line.SampleRate >= kMinSampleRate && line.SampleRate <= kMaxSampleRate))
     throw TUsageError("--sample-rate must lie between 8000 and 384000");
   if (line.BlockSize < kMinBlockSize || line.BlockSize > kMaxBlockSize)
@@ -113,6 +136,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return R"(Usage: krelto-render [options] INPUT.mid
+       krelto-render --export-chords FILE.mid [--preset FILE | --chunk FILE] [--plugin PATH]
 
 Plays a Standard MIDI File through the Krelto VST plugin, as a host plays a MIDI track
 (transport running from the start, the file's tempo and time signature), writes the plugin's
@@ -121,6 +145,13 @@ MIDI output to a MIDI file and prints the chord each trigger played.
 Options:
   --preset FILE        load a preset file (.quorvel4p) before playing
   --chunk FILE         load a state chunk a host saved (program or bank) before playing
+  --export-chords FILE play nothing: write the chords of the loaded preset or chunk (else the
+                       plugin's own start-up setup) to FILE as the plugin exports them, one
+                       bar per trigger from C to B at 120 bpm, each as its preview plays it.
+                       The plugin is asked through its vendor-specific call: effVendorSpecific
+                       with index )" +
+         VendorCallCode() + R"( and ptr pointing to a void*, which the
+                       plugin sets to its copy of the file's bytes; the answer is their count
   -o, --out FILE       the MIDI file to write (default: INPUT-krelto.mid beside the input);
                        an existing file is replaced only once the new one is complete
   --sample-rate HZ     sample rate of the simulated host (default 44100)

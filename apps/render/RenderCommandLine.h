@@ -34,6 +34,8 @@ struct TCommandLine {
   std::string OutputPath; // defaults to the input's name with "-krelto.mid"
   std::string PresetPath;
   std::string ChunkPath;
+  // Set: nothing is played; the plugin's chords are written to this MIDI file instead.
+  std::string ExportChordsPath;
   std::string PluginPath;
   std::string ExecutablePath;
   double SampleRate = kDefaultSampleRate;

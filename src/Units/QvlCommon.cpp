@@ -310,29 +310,6 @@ std::string SingleToSignText(float Value, bool ShowPlus, char DecimalSeparator) 
   return result;
 }
 
-double RoundHalfEven(double Value) noexcept {
-  if (!std::isfinite(Value))
-    return Value;
-  const double floor = std::floor(Value);
-  const double fraction = Value - floor;
-  if (fraction > 0.5)
-    return floor + 1;
-  if (fraction < 0.5)
-    return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
-int32_t RoundSingle(float Value) noexcept {
-  if (std::isnan(Value))
-    return 0;
-  const double rounded = RoundHalfEven(Value);
-  if (rounded <= std::numeric_limits<int32_t>::min())
-    return std::numeric_limits<int32_t>::min();
-  if (rounded >= std::numeric_limits<int32_t>::max())
-    return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(rounded);
-}
-
 TColorRef DarkenColor(TColorRef Color, uint8_t Percent) noexcept {
   const unsigned percent = std::min<unsigned>(Percent, kMaxPercent);
   const auto darken = [percent](uint8_t c) {

@@ -14,7 +14,9 @@
 #include "Units/QvlFiles.h"
 #include "Units/QvlUnicode.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,9 +92,38 @@ std::string SingleToSignText(float Value, bool ShowPlus = false);
 std::string SingleToSignText(float Value, bool ShowPlus, char DecimalSeparator);
 
 // Nearest integer, halves to the even neighbour. NaN and infinities are returned unchanged.
-double RoundHalfEven(double Value) noexcept;
+// Inline, as RoundSingle: the engine rounds every timing value and due time it reads, several
+// times per note.
+inline double RoundHalfEven(double Value) noexcept {
+  if (!std::isfinite(Value))
+    return Value;
+  const double floor = std::floor(Value);
+  const double fraction = Value - floor;
+  if (fraction > 0.5)
+    return floor + 1;
+  if (fraction < 0.5)
+    return floor;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
 // RoundHalfEven clamped to the 32-bit range; NaN gives 0.
-int32_t RoundSingle(float Value) noexcept;
+inline int32_t RoundSingle(float Value) noexcept {
+  // Below 2^23 a float can hold fractions; a whole one (what parameters nearly always hold)
+  // is its own rounding.
+  constexpr float kFirstWithoutFractions = 8388608.0f;
+  if (std::fabs(Value) < kFirstWithoutFractions) {
+    const auto whole = static_cast<int32_t>(Value);
+    if (static_cast<float>(whole) == Value)
+      return whole;
+  }
+  if (std::isnan(Value))
+    return 0;
+  const double rounded = RoundHalfEven(Value);
+  if (rounded <= std::numeric_limits<int32_t>::min())
+    return std::numeric_limits<int32_t>::min();
+  if (rounded >= std::numeric_limits<int32_t>::max())
+    return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(rounded);
+}
 
 constexpr int32_t ClampInt(int32_t Value, int32_t Min, int32_t Max) noexcept {
   return Value < Min ? Min : (Value > Max ? Max : Value);

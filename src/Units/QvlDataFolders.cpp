@@ -21,6 +21,10 @@ std::string PresetsFolder(std::string_view dataFolder) {
   return std::string(dataFolder) + std::string(kPresetsFolderName) + PathDelim;
 }
 
+std::string MidiFolder(std::string_view dataFolder) {
+  return std::string(dataFolder) + std::string(kMidiFolderName) + PathDelim;
+}
+
 std::string SettingsFileName(std::string_view dataFolder) {
   return std::string(dataFolder) + std::string(kSettingsFileName);
 }

@@ -17,6 +17,9 @@ inline constexpr std::string_view kSettingsFileName = "Settings.ini";
 // saved under kInitPresetName.
 inline constexpr char kPresetExtension[] = ".quorvel4p";
 inline constexpr char kInitPresetName[] = "init";
+// Chords exported and imported as Standard MIDI Files: MidiFolder + name + kMidiFileExtension.
+inline constexpr std::string_view kMidiFolderName = "MIDI";
+inline constexpr char kMidiFileExtension[] = ".mid";
 
 // Where the user's documents live, without a trailing separator. The first of these that gives
 // an answer:
@@ -36,8 +39,9 @@ std::string DocumentsFolder();
 std::string SystemDocumentsFolder();
 // DocumentsFolder() + "/Quorvel4/" + productName + "/" (with the platform's separator).
 std::string DataFolder(std::string_view productName);
-// Both take the result of DataFolder.
+// All three take the result of DataFolder.
 std::string PresetsFolder(std::string_view dataFolder);
+std::string MidiFolder(std::string_view dataFolder);
 std::string SettingsFileName(std::string_view dataFolder);
 // The file of the preset with that name in the presets folder. Names come from streams and
 // users: cleaned, they can only ever name a file in the folder.

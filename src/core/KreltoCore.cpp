@@ -197,10 +197,7 @@ void TKreltoCore::SetParameterByName(std::string_view name, float plainValue) {
 std::string TKreltoCore::DisplayParameter(int32_t index) const {
   if (index < 0 || index >= kParameterCount)
     return {};
-  const TParameterKindInfo& kind = ParameterKindInfo(index);
-  // Linux hosts take UTF-8, so the minus sign U+2212 reaches them as it is; Windows hosts get
-  // the system code page (vst/VSTHostText.h).
-  return IntToSignText(RoundSingle(ParameterValue(index)), kind.ShowPlus) + kind.UnitSuffix;
+  return ParameterDisplayText(index, ParameterValue(index));
 }
 
 void TKreltoCore::NotifyParameterValue(int32_t index) {

@@ -300,8 +300,9 @@ class TKreltoCore {
   void EndChannel(int32_t channel, int32_t delta);
   void EndPlayedNote(int32_t note);
   void SendNoteOff(const TMidiEvent& event, int32_t delta);
-  int32_t DeltaOf(double dueTime, int32_t frames) const noexcept;
-  bool IsDue(double dueTime, int32_t frames) const noexcept;
+  // Of an event's DueSample.
+  int32_t DeltaOf(double dueSample, int32_t frames) const noexcept;
+  bool IsDue(double dueSample, int32_t frames) const noexcept;
   double FollowTransport(const TTransport& transport, int32_t frames);
   void MoveQueue(double offset);
   void JumpBack();

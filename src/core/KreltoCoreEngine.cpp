@@ -35,13 +35,6 @@ int32_t ShapeVelocity(int32_t velocity, int64_t scale) {
   return std::clamp(v, 0, kMaxMidiVelocity);
 }
 
-// The sample a due time falls on. Rounded on the timeline itself, not as a distance from the
-// block start: halves go to the even sample, and which one is even must not depend on where the
-// block began.
-double DueSample(double dueTime) noexcept {
-  return RoundHalfEven(dueTime);
-}
-
 } // namespace
 
 // Delays are summed in 64 bits: a preset from elsewhere may carry values far beyond 1000 ms.
@@ -69,17 +62,17 @@ void TKreltoCore::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t ve
                            position, kSingleNotePosition);
   } else {
     const bool randomAssignment = noteSetup.RandomNoteAssignment;
-    FCandidates.Clear();
+    // Without random assignment each chord note keeps its own position, and the first
+    // candidate (whose velocity spread a shared random draw uses) is the first position.
     if (randomAssignment) {
+      FCandidates.Clear();
       FCandidates.Add(0);
       for (int32_t p = 1; p < kNotePositionCount; ++p)
         if (noteSetup[p].IsActive())
           FCandidates.Add(p);
       FCandidates.Shuffle(FRandom);
-    } else {
-      for (int32_t p = 0; p < kNotePositionCount; ++p)
-        FCandidates.Add(p);
     }
+    const int32_t firstCandidate = randomAssignment ? FCandidates[0] : 0;
     const bool relative = noteSetup.RelativeTiming;
     const bool sameRandom = noteSetup.SameRandomVelocity;
     int64_t acc = 0;
@@ -102,7 +95,7 @@ void TKreltoCore::TriggerNoteOn(int32_t channel, int32_t triggerNote, int32_t ve
       int32_t r;
       if (sameRandom) {
         if (sharedRandom == -1) {
-          const int32_t v = noteSetup[FCandidates[0]].VelocityRandom;
+          const int32_t v = noteSetup[firstCandidate].VelocityRandom;
           sharedRandom = v >= 1 ? RandomUpTo(v) : 0;
         }
         r = sharedRandom;
@@ -149,7 +142,7 @@ void TKreltoCore::TriggerNoteOff(int32_t triggerNote, double position) {
       }
     }
     e.State = mesNoteOffPending;
-    e.DueTime = position + MsToSamples(end);
+    e.SetDueTime(position + MsToSamples(end));
   }
   FMidiEvents.RemoveByTrigger(triggerNote, mesNoteOnPending);
   if (IsEditorOpen()) {
@@ -169,14 +162,14 @@ int32_t TKreltoCore::RandomUpTo(int32_t limit) noexcept {
 
 // An event belongs to this block when its delta lands inside it: a delta equal to the block
 // size would lie outside the block, so such an event waits for the next one (at delta 0).
-bool TKreltoCore::IsDue(double dueTime, int32_t frames) const noexcept {
-  return DueSample(dueTime) - FBlockPosition < frames;
+bool TKreltoCore::IsDue(double dueSample, int32_t frames) const noexcept {
+  return dueSample - FBlockPosition < frames;
 }
 
-int32_t TKreltoCore::DeltaOf(double dueTime, int32_t frames) const noexcept {
+int32_t TKreltoCore::DeltaOf(double dueSample, int32_t frames) const noexcept {
   // A due time before the block start (the host position jumped forward) goes out at once. The
   // distance is clamped while still a double: it can lie far outside any integer's range.
-  const double delta = DueSample(dueTime) - FBlockPosition;
+  const double delta = dueSample - FBlockPosition;
   return static_cast<int32_t>(std::clamp(delta, 0.0, static_cast<double>(std::max(frames, 1) - 1)));
 }
 
@@ -268,7 +261,7 @@ void TKreltoCore::EndPlayedNote(int32_t note) {
       continue;
     if (e.State == mesSounding) {
       e.State = mesNoteOffPending;
-      e.DueTime = FBlockPosition;
+      e.SetDueTime(FBlockPosition);
     } else if (e.State == mesNoteOnPending) {
       e.State = mesDone;
     }
@@ -303,7 +296,7 @@ void TKreltoCore::RunPreviews() {
 void TKreltoCore::MoveQueue(double offset) {
   for (TMidiEvent& e : FMidiEvents) {
     e.CreatedAt += offset;
-    e.DueTime += offset;
+    e.SetDueTime(e.DueTime + offset);
   }
 }
 
@@ -312,7 +305,7 @@ void TKreltoCore::MoveQueue(double offset) {
 void TKreltoCore::JumpBack() {
   for (TMidiEvent& e : FMidiEvents) {
     if (e.State == mesNoteOnPending && e.CreatedAt > FBlockPosition) {
-      e.DueTime = FBlockPosition + (e.DueTime - FExpectedPosition);
+      e.SetDueTime(FBlockPosition + (e.DueTime - FExpectedPosition));
     } else if (e.State == mesNoteOffPending) {
       SendNoteOff(e, 0);
       e.State = mesDone;
@@ -362,7 +355,7 @@ void TKreltoCore::SendDueEvents(double before, int32_t frames) {
   for (int32_t i = 0; i < events.Count(); ++i) {
     const TMidiEvent& e = events[i];
     if ((e.State == mesNoteOnPending || e.State == mesNoteOffPending) && e.DueTime < before &&
-        IsDue(e.DueTime, frames))
+        IsDue(e.DueSample, frames))
       FDueOrder.push_back(i);
   }
   if (FDueOrder.empty())
@@ -379,10 +372,10 @@ void TKreltoCore::SendDueEvents(double before, int32_t frames) {
   for (const int32_t i : FDueOrder) {
     TMidiEvent& e = events[i];
     if (e.State == mesNoteOffPending) {
-      SendNoteOff(e, DeltaOf(e.DueTime, frames));
+      SendNoteOff(e, DeltaOf(e.DueSample, frames));
       e.State = mesDone;
     } else if (e.State == mesNoteOnPending) {
-      StartNote(e, DeltaOf(e.DueTime, frames));
+      StartNote(e, DeltaOf(e.DueSample, frames));
     }
   }
 }
@@ -406,7 +399,10 @@ void TKreltoCore::Process(const TTransport& transport, std::span<TCoreMidiEvent>
                           int32_t frames, IMidiOutput& output) {
   frames = std::max(frames, 0);
   FOutput = &output;
-  if (FSuspended.exchange(false, std::memory_order_acq_rel)) {
+  // Read before it is taken: an exchange is a locked write, and nearly every block finds the
+  // flag down.
+  if (FSuspended.load(std::memory_order_relaxed) &&
+      FSuspended.exchange(false, std::memory_order_acq_rel)) {
     // Back from a suspend: what sounded before it ends now. Keys still down stay silent; their
     // releases find nothing left to end.
     EndEverything();

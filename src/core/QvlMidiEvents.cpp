@@ -7,16 +7,16 @@ namespace krelto {
 void TMidiEvents::AddEvent(double createdAt, TMidiEventState state, int32_t triggerNote,
                            int32_t channel, int32_t note, int32_t velocity, double dueTime,
                            int32_t notePosition) {
-  TMidiEvent e;
+  // Filled where it lies: a copy made on the stack first stalls on reading back its own stores.
+  TMidiEvent& e = FItems.emplace_back();
   e.CreatedAt = createdAt;
   e.State = state;
   e.TriggerNote = triggerNote;
   e.Channel = channel;
   e.Note = note;
   e.Velocity = velocity;
-  e.DueTime = dueTime;
+  e.SetDueTime(dueTime);
   e.NotePosition = notePosition;
-  FItems.push_back(e);
 }
 
 void TMidiEvents::RemoveByTrigger(int32_t triggerNote, TMidiEventState state) {

@@ -5,6 +5,8 @@
 //
 // Thread rules: audio thread only (the editor's previews reach it through the core's hand-over
 // queue, see KreltoCore.h).
+#include "Units/QvlCommon.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,10 +26,19 @@ struct TMidiEvent {
   double CreatedAt = 0;
   TMidiEventState State = mesNoteOnPending;
   int32_t Note = 0;
+  // Changed only through SetDueTime, which keeps DueSample with it.
   double DueTime = 0;
+  // The sample DueTime falls on. Rounded on the timeline itself, not as a distance from a block
+  // start: halves go to the even sample, and which one is even must not depend on where the
+  // block began. Kept beside the time, as the engine looks at it in every block until it is due.
+  double DueSample = 0;
   int32_t NotePosition = 0;
   int32_t Velocity = 0;
 
+  void SetDueTime(double time) noexcept {
+    DueTime = time;
+    DueSample = RoundHalfEven(time);
+  }
   void Assign(const TMidiEvent& source) { *this = source; }
 };
 

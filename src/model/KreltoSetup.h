@@ -32,6 +32,10 @@ inline constexpr int32_t kMaxNotePosition = kNotePositionCount - 1;
 // Position that AddNote falls back to once the first four are taken.
 inline constexpr int32_t kLastAutoPosition = kMaxNotePosition;
 inline constexpr int32_t kTriggerCount = kNotesPerOctave;
+// What previewing a trigger presses: this note plus the trigger's pitch class (raw octave 4), at
+// the engine's preview velocity. Whatever is made from a preview (the editor's, a chord export)
+// sounds the same.
+inline constexpr int32_t kTriggerPreviewNote = 48;
 inline constexpr int32_t kUnassignedRoot = -1;
 inline constexpr int32_t kNoOutputNote = -1;
 inline constexpr int32_t kNoIndex = -1;

@@ -1,5 +1,7 @@
 #include "model/PluginParameters.h"
 
+#include "Units/QvlCommon.h"
+
 namespace krelto {
 
 namespace {
@@ -18,6 +20,11 @@ std::string ParameterName(int32_t index) {
 
 std::string ParameterShortLabel(int32_t index) {
   return NoteLabel(ParameterPosition(index)) + ParameterKindInfo(index).ShortSuffix;
+}
+
+std::string ParameterDisplayText(int32_t index, float plainValue) {
+  const TParameterKindInfo& kind = ParameterKindInfo(index);
+  return IntToSignText(RoundSingle(plainValue), kind.ShowPlus) + kind.UnitSuffix;
 }
 
 int32_t ParameterIndexOf(std::string_view name) noexcept {

@@ -74,6 +74,11 @@ inline void SetParameterValueOf(TKreltoSetup& setup, int32_t index, float value)
 std::string ParameterName(int32_t position, TParameterKind kind);
 std::string ParameterName(int32_t index);
 std::string ParameterShortLabel(int32_t index);
+// The text a host shows for a plain value of the parameter ("250 ms", "+20%"): the nearest
+// whole number, signed as its kind says, and the kind's unit. Linux hosts take UTF-8, so a minus
+// sign (U+2212) reaches them as it is; Windows hosts of VST 2.x get the system code page
+// (vst/VSTHostText.h).
+std::string ParameterDisplayText(int32_t index, float plainValue);
 // The index of the parameter with that display name, or -1. Never allocates after its first call.
 int32_t ParameterIndexOf(std::string_view name) noexcept;
 

@@ -1,6 +1,8 @@
 #include "plugin/VSTPluginBaseDM.h"
 
 #include "KreltoVersion.h"
+#include "core/ChordMidiExport.h"
+#include "vst/VSTVendorCalls.h"
 
 #include <utility>
 
@@ -57,11 +59,25 @@ void TVSTPluginBase::OnEditIdle() {
     FEditorLink->Idle();
 }
 
-VstIntPtr TVSTPluginBase::OnVendorSpecific(int32_t, VstIntPtr value, void*, float) {
+VstIntPtr TVSTPluginBase::OnVendorSpecific(int32_t index, VstIntPtr value, void* ptr, float) {
+  if (index == kVendorExportChords && ptr)
+    return ExportChordsForTool(*static_cast<void**>(ptr));
   if (value == kVendorWheel)
     if (IEditorWindow* window = EditorForm())
       window->FocusControlUnderMouse();
   return 0; // the host still delivers the wheel turn itself
+}
+
+VstIntPtr TVSTPluginBase::ExportChordsForTool(void*& data) {
+  try {
+    FExportedChords = ExportChords(*FCore).Bytes;
+  } catch (const std::exception& e) {
+    // The tool that asked tells its user that nothing came; the reason goes to the log.
+    FCore->Messages->Log({e.what(), "Export Chords"});
+    return 0;
+  }
+  data = FExportedChords.data();
+  return static_cast<VstIntPtr>(FExportedChords.size());
 }
 
 std::unique_ptr<IEditorWindow> TVSTPluginBase::CreateEditorWindow(void* parentWindow) {

@@ -2,7 +2,8 @@
 // The maker's reusable base module over the VST 2.x framework: what the maker's plugins declare
 // to a host (flags, category, can-dos, vendor, version, one program) and how the host's calls
 // reach the product's core (KreltoCore.h): chunks, the editor window's life and idle, the
-// vendor-specific wheel notice, and the core's notices back to the host as automation.
+// vendor-specific wheel notice and chord export, and the core's notices back to the host as
+// automation.
 //
 // Thread rules: those of the framework (VSTModule.h) and of the core. The core is made once by
 // Create and lives as long as the module; its control and audio sides are reached from the
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace krelto {
 
@@ -58,10 +60,14 @@ class TVSTPluginBase : public TVSTModule {
     TVSTPluginBase& FModule;
   };
 
+  // The vendor-specific chord export (vst/VSTVendorCalls.h): the bytes stay here for the caller.
+  vst::VstIntPtr ExportChordsForTool(void*& data);
+
   THostLink FHostLink{*this};
   std::unique_ptr<TKreltoCore> FCore;
   // The open editor's link to the core; made before its window and gone after it.
   std::unique_ptr<TInProcessEditorLink> FEditorLink;
+  std::vector<uint8_t> FExportedChords; // valid until the next export
 };
 
 } // namespace krelto

@@ -179,14 +179,14 @@ const VstTimeInfo* TVSTModule::GetTimeInfo(int32_t filter) noexcept {
 }
 
 void TVSTModule::AppendMidi(uint8_t status, int32_t data1, int32_t data2, int32_t delta) {
-  VstMidiEvent e{};
+  // Filled where it lies: a copy made on the stack first stalls on reading back its own stores.
+  VstMidiEvent& e = FOutEvents.emplace_back();
   e.type = kVstMidiType;
   e.byteSize = kMidiEventByteSize;
   e.deltaFrames = delta;
   e.midiData[0] = static_cast<char>(status);
   e.midiData[1] = static_cast<char>(data1 & kMidiDataMask);
   e.midiData[2] = static_cast<char>(data2 & kMidiDataMask);
-  FOutEvents.push_back(e);
 }
 
 void TVSTModule::MIDI_NoteOn(int32_t channel, int32_t note, int32_t velocity, int32_t delta) {

@@ -61,6 +61,11 @@ TEST(RoundSingle, HalvesGoToEven) {
                         {13.5f, 14}, {12.5f, 12}, {7.0f, 7},   {1e10f, 2147483647}};
   for (const Case& c : cases)
     EXPECT_EQ(RoundSingle(c.Value), c.Expected) << c.Value;
+  // Whole values, and the edge (2^23) where floats stop holding fractions.
+  for (const Case& c :
+       {Case{-7.0f, -7}, Case{-0.0f, 0}, Case{8388607.0f, 8388607}, Case{8388607.5f, 8388608},
+        Case{-8388607.5f, -8388608}, Case{8388609.0f, 8388609}})
+    EXPECT_EQ(RoundSingle(c.Value), c.Expected) << c.Value;
   EXPECT_EQ(RoundSingle(std::numeric_limits<float>::quiet_NaN()), 0);
   EXPECT_EQ(RoundSingle(-1e10f), std::numeric_limits<int32_t>::min());
   EXPECT_EQ(RoundHalfEven(113.5), 114.0);

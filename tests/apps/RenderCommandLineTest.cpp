@@ -3,14 +3,17 @@
 #include "render/RenderCommandLine.h"
 #include "KreltoVersion.h"
 #include "Units/QvlBytes.h"
+#include "core/ChordMidiExport.h"
 #include "demophrase/DemoPhrase.h"
 #include "host/TestHost.h"
 #include "midifile/MidiFile.h"
 #include "midifile/TempoMap.h"
 #include "plugin/Plugin.h"
+#include "tools/ToolMidiFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -638,4 +641,52 @@ TEST(RenderStateTest, ProgramAndBankChunksAreToldApart) {
                {{1, 2}, TStateKind::Program},   {{}, TStateKind::Program}};
   for (const auto& c : cases)
     EXPECT_EQ(ClassifyState(c.Bytes), c.Kind) << c.Bytes.size();
+}
+
+// The renderer asks the plugin through its VST entry and saves what it answers: the very bytes
+// the core exports for the same preset, the demo's triads a bar each.
+TEST_F(RenderCommandLineTest, ExportsTheChordsTheCoreExports) {
+  const std::vector<uint8_t> preset = demo::DemoPresetBytes();
+  Spit(FDir / "Demo.quorvel4p", preset);
+  const TRun run =
+      Render({"--export-chords", Path("chords.mid"), "--preset", Path("Demo.quorvel4p"), "-q"});
+  ASSERT_EQ(run.ExitCode, kExitOk) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  const std::string written = Slurp(FDir / "chords.mid");
+
+  testhost::TTestPlugin host(&CreatePluginEffect);
+  ASSERT_EQ(host.SetChunk(preset), 1);
+  TKreltoCore& core = dynamic_cast<TVSTPlugin*>(TVSTModule::FromEffect(host.Effect()))->Core();
+  const TChordExport exported = ExportChords(core);
+  EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), exported.Bytes);
+  EXPECT_EQ(exported.ChordCount, static_cast<int32_t>(std::size(demo::kDemoTriads)));
+
+  // Strummed upwards in steps of the demo's strum, velocity 100 shaped by its scale, random
+  // spreads left out, each held to its bar line.
+  const smf::TMidiFile file = smf::ReadMidiFile(exported.Bytes);
+  const int velocity = 100 + demo::kVelocityScale;
+  std::vector<std::array<int, 4>> expected, found; // on, off, note, velocity
+  for (size_t bar = 0; bar < std::size(demo::kDemoTriads); ++bar)
+    for (int i = 0; i < 3; ++i)
+      expected.push_back({int(bar) * kExportTicksPerBar + i * demo::kStrumStepMs * 2,
+                          int(bar + 1) * kExportTicksPerBar,
+                          kTriggerPreviewNote + demo::kDemoTriads[bar].Notes[i], velocity});
+  for (const smf::TEvent& e : file.Tracks.at(0).Events) {
+    if (e.Kind != smf::TEventKind::Channel)
+      continue;
+    if (e.Status == 0x90)
+      found.push_back({int(e.Tick), -1, e.Data1, e.Data2});
+    for (auto& n : found)
+      if (e.Status == 0x80 && n[2] == e.Data1 && n[1] < 0)
+        n[1] = int(e.Tick);
+  }
+  EXPECT_EQ(found, expected);
+  ExpectIndependentReaderAgrees(Path("chords.mid"), file);
+
+  EXPECT_EQ(Render({"--export-chords", Path("x.mid"), Path("chords.mid")}).ExitCode, kExitUsage);
+  EXPECT_EQ(Render({"--export-chords", Path("x.mid"), "--out", Path("y.mid")}).ExitCode,
+            kExitUsage);
+  const std::string help = Render({"--help"}).Out;
+  for (const char* documented : {"--export-chords FILE", "0x4B72584D (\"KrXM\")"})
+    EXPECT_NE(help.find(documented), std::string::npos) << documented;
 }

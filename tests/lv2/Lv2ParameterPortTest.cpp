@@ -101,4 +101,22 @@ TEST(Lv2ParameterPort, PortValuesOutsideTheRangeAreClampedAndNonNumbersIgnored) 
   }
 }
 
+// Hosts may disconnect a control port (connect_port with null): its parameter stays as the core
+// has it until the port is connected again and shows another value.
+TEST(Lv2ParameterPort, ADisconnectedPortLeavesItsParameterAlone) {
+  TLv2Instance lv2;
+  ASSERT_EQ(lv2.RestoreChunk(SetupChunk()), LV2_STATE_SUCCESS);
+  lv2.Run(kBlock);
+  lilv_instance_connect_port(lv2.Handle, lv2::ParameterPort(kNote2Start), nullptr);
+  lv2.Midi(0, testhost::CC(0, kMappedCC, 127));
+  lv2.Run(kBlock);
+  lv2.Run(kBlock);
+  EXPECT_EQ(Note2Start(lv2), 1000);
+  lilv_instance_connect_port(lv2.Handle, lv2::ParameterPort(kNote2Start),
+                             &lv2.Control(kNote2Start));
+  lv2.Control(kNote2Start) = 70;
+  lv2.Run(kBlock);
+  EXPECT_EQ(Note2Start(lv2), 70);
+}
+
 } // namespace

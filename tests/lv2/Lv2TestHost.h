@@ -1,59 +1,31 @@
 #pragma once
-// Our own LV2 host for the tests, on lilv's C API: it loads the bundle this build made
-// (KRELTO_LV2_PATH: <build>/lv2 and the system's LV2 folder) the way a real host does, connects
-// every port, feeds atom sequences of MIDI and time:Position, reads MIDI and notify back, and
-// saves and restores state through the plugin's state interface or through lilv.
+// Our own LV2 host for the tests, on lilv's C API and the world of Lv2World.h: it loads the
+// bundle this build made (KRELTO_LV2_PATH: <build>/lv2 and the system's LV2 folder) the way a
+// real host does, connects every port, feeds atom sequences of MIDI and time:Position, reads MIDI
+// and notify back, and saves and restores state through the plugin's state interface or through
+// lilv.
 //
 // Thread rules: TLv2World's map and unmap, any thread; everything else of the world, the test's
 // thread. An instance's Midi, Position, Run and TakeOutput are its audio thread's (one thread at
 // a time); its state calls and TakeLog may run on another thread meanwhile, as a host's do.
 #include "formats/lv2/Lv2Ports.h"
 #include "host/TestHost.h"
+#include "lv2/Lv2World.h"
 #include "support/Timeline.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
 #include <lv2/log/log.h>
 #include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace krelto::lv2test {
-
-// The process's lilv world with the bundle loaded, and the URID map every instance shares. The
-// map may be called from any thread, as a host's must: a state save maps on the host's thread
-// while run() maps on the audio thread.
-class TLv2World {
- public:
-  static TLv2World& Default();
-  ~TLv2World();
-
-  LV2_URID Map(const char* uri);
-  const char* Unmap(LV2_URID urid) const;
-  // A node this world keeps until it ends.
-  const LilvNode* Uri(const std::string& uri);
-
-  LilvWorld* World = nullptr;
-  const LilvPlugin* Plugin = nullptr; // null when the bundle was not found
-  LV2_URID_Map MapFeature{};
-  LV2_URID_Unmap UnmapFeature{};
-
- private:
-  TLv2World();
-  mutable std::mutex FLock;
-  std::map<std::string, LV2_URID> FIds;
-  std::deque<std::string> FUris; // Unmap hands out their texts, which never move
-  std::map<std::string, LilvNode*> FNodes;
-};
 
 // How a time:Position spells its numbers; hosts use each.
 enum class TNumberType { Int, Long, Float, Double };

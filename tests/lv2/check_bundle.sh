@@ -31,7 +31,9 @@ lv2info)
   lv2ls | grep -qx "$3" || fail "lv2ls does not list $3" "$(lv2ls)"
   info=$(lv2info "$3")
   echo "$info" | sed '/Port 0:/q' # what a host shows of the plugin itself
-  echo "$info" | grep -qE '^\s*Class:\s+MIDI Plugin$' || fail "not a MIDI plugin" "$info"
+  # lv2:MIDIPlugin's label: "MIDI Plugin" from lv2core, or "MIDI" where another installed bundle
+  # (x42's MIDI filters) describes the class again for older hosts.
+  echo "$info" | grep -qE '^\s*Class:\s+MIDI( Plugin)?$' || fail "not a MIDI plugin" "$info"
   ports=$(echo "$info" | grep -cE '^\s*Port [0-9]+:$')
   [ "$ports" -eq 33 ] || fail "$ports ports, expected 33" "$info"
   echo "$ports ports"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # What Windows sees in a file of the cross build: it imports no DLL but Windows' own (the C++,
 # thread and compiler runtimes are linked in), and a plugin exports exactly its three host entry
-# points.
+# points (the VST3 module its three).
 #
 #   check_dll.sh <objdump> <file.dll|file.exe>...
 set -eu
@@ -21,10 +21,12 @@ for file in "$@"; do
     esac
   done
   case "$file" in
-    *.dll)
+    *.dll|*.vst3)
       got=$(printf '%s\n' "$dump" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p' |
             sort | tr '\n' ' ')
       want="VSTPluginMain main winampDSPGetHeader2 "
+      # The VST3 module: its factory, and the calls after loading and before unloading.
+      case "$file" in *.vst3) want="ExitDll GetPluginFactory InitDll " ;; esac
       if [ "$got" != "$want" ]; then
         echo "$file exports '$got', expected '$want'"
         status=1

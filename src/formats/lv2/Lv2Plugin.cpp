@@ -9,8 +9,10 @@
 #include <lv2/worker/worker.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace krelto::lv2 {
@@ -56,8 +58,6 @@ TLv2Plugin::TLv2Plugin(double sampleRate, LV2_URID_Map& map, LV2_Log_Log* log)
   FInput.reserve(TKreltoCore::kReservedInput);
   FPieceInput.reserve(TKreltoCore::kReservedInput);
   FDeferred.reserve(kMaxDeferred);
-  lv2_atom_forge_init(&FMidiForge, &map);
-  lv2_atom_forge_init(&FNotifyForge, &map);
 }
 
 TLv2Plugin::~TLv2Plugin() = default;
@@ -87,19 +87,29 @@ void TLv2Plugin::ConnectPort(uint32_t port, void* data) noexcept {
     break;
   default:
     if (const int32_t index = PortParameter(port); index >= 0)
-      FParameterPorts[static_cast<size_t>(index)] = static_cast<const float*>(data);
+      FParameterPorts[static_cast<size_t>(index)] =
+          data ? static_cast<const float*>(data) : &kUnconnectedPort;
     break;
   }
 }
 
 void TLv2Plugin::ReadControlPorts() noexcept {
-  const bool takeAsSeen = FTakePortsAsSeen.exchange(false, std::memory_order_acq_rel);
+  const bool takeAsSeen = FTakePortsAsSeen.load(std::memory_order_relaxed) &&
+                          FTakePortsAsSeen.exchange(false, std::memory_order_acq_rel);
+  // Ports hardly ever move. One pass without branches finds whether any holds other bits than
+  // when it was last judged; judging the same bits again would change nothing.
+  uint32_t moved = 0;
+  for (size_t index = 0; index < kParameterCount; ++index)
+    moved |= std::bit_cast<uint32_t>(*FParameterPorts[index]) ^ FReadBits[index];
+  if (moved == 0 && !takeAsSeen)
+    return;
   for (int32_t index = 0; index < kParameterCount; ++index) {
-    const float* port = FParameterPorts[static_cast<size_t>(index)];
-    if (!port || !std::isfinite(*port))
-      continue;
+    const float port = *FParameterPorts[static_cast<size_t>(index)];
+    FReadBits[static_cast<size_t>(index)] = std::bit_cast<uint32_t>(port);
+    if (!std::isfinite(port))
+      continue; // an unconnected port reads as NaN too
     const TParameterKindInfo& kind = ParameterKindInfo(index);
-    const float value = std::clamp(*port, kind.Min, kind.Max);
+    const float value = std::clamp(port, kind.Min, kind.Max);
     float& seen = FSeenValues[static_cast<size_t>(index)];
     if (!takeAsSeen && value != seen)
       FCore->SetParameterFromHost(index, value);
@@ -146,10 +156,8 @@ void TLv2Plugin::Run(uint32_t sampleCount) noexcept {
   const auto frames =
       static_cast<int32_t>(std::min<uint32_t>(sampleCount, std::numeric_limits<int32_t>::max()));
   // The capacity of an output port is what the host says this time (it may change per call).
-  lv2_atom_forge_set_buffer(&FMidiForge, reinterpret_cast<uint8_t*>(FMidiOut), FMidiOut->atom.size);
-  lv2_atom_forge_sequence_head(&FMidiForge, &FMidiFrame, 0);
-  lv2_atom_forge_set_buffer(&FNotifyForge, reinterpret_cast<uint8_t*>(FNotify), FNotify->atom.size);
-  lv2_atom_forge_sequence_head(&FNotifyForge, &FNotifyFrame, 0);
+  FMidiWriter.Open(FMidiOut, FUrids.AtomSequence);
+  FNotifyWriter.Open(FNotify, FUrids.AtomSequence);
   try {
     WriteDeferred();
     ReadControlPorts();
@@ -174,10 +182,9 @@ void TLv2Plugin::Run(uint32_t sampleCount) noexcept {
   } catch (...) {
     // Nothing the core throws may cross into the host; the block's output so far stands.
   }
-  if (FStateChanged.exchange(false, std::memory_order_acq_rel))
+  if (FStateChanged.load(std::memory_order_relaxed) &&
+      FStateChanged.exchange(false, std::memory_order_acq_rel))
     WriteStateChanged();
-  lv2_atom_forge_pop(&FMidiForge, &FMidiFrame);
-  lv2_atom_forge_pop(&FNotifyForge, &FNotifyFrame);
 }
 
 void TLv2Plugin::ProcessPiece(int32_t start, int32_t end) noexcept {
@@ -196,14 +203,14 @@ void TLv2Plugin::Send(const TCoreMidiEvent& event) {
 }
 
 bool TLv2Plugin::WriteMidi(const TCoreMidiEvent& event, int64_t frame) noexcept {
-  LV2_Atom_Forge& forge = FMidiForge;
-  if (!FMidiFrame.ref || forge.offset + kMidiEventSpace > forge.size)
-    return false;
-  const uint8_t bytes[3] = {event.Status, event.Data1, event.Data2};
   const auto length = static_cast<uint32_t>(MidiLength(event.Status));
-  lv2_atom_forge_frame_time(&forge, frame);
-  lv2_atom_forge_atom(&forge, length, FUrids.MidiEvent);
-  lv2_atom_forge_write(&forge, bytes, length);
+  uint8_t* bytes = FMidiWriter.Append(frame, FUrids.MidiEvent, length);
+  if (!bytes)
+    return false;
+  bytes[0] = event.Status;
+  bytes[1] = event.Data1;
+  if (length > 2)
+    bytes[2] = event.Data2;
   return true;
 }
 
@@ -215,15 +222,14 @@ void TLv2Plugin::WriteDeferred() noexcept {
 }
 
 void TLv2Plugin::WriteStateChanged() noexcept {
-  LV2_Atom_Forge& forge = FNotifyForge;
-  if (!FNotifyFrame.ref || forge.offset + kObjectEventSpace > forge.size) {
+  // An object without properties: a blank id and its type.
+  const LV2_Atom_Object_Body object = {0, FUrids.StateChanged};
+  uint8_t* body = FNotifyWriter.Append(0, FUrids.AtomObject, sizeof object);
+  if (!body) {
     FStateChanged.store(true, std::memory_order_release); // the next run tells it
     return;
   }
-  LV2_Atom_Forge_Frame object;
-  lv2_atom_forge_frame_time(&forge, 0);
-  lv2_atom_forge_object(&forge, &object, 0, FUrids.StateChanged);
-  lv2_atom_forge_pop(&forge, &object);
+  std::memcpy(body, &object, sizeof object);
 }
 
 } // namespace krelto::lv2

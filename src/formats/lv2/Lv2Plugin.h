@@ -18,17 +18,19 @@
 //   core's control side (serialised by its setup lock) and leave the audio thread one flag.
 #include "core/KreltoCore.h"
 #include "formats/lv2/Lv2Ports.h"
+#include "formats/lv2/Lv2SequenceWriter.h"
 #include "formats/lv2/Lv2Transport.h"
 #include "formats/lv2/Lv2Urids.h"
 
-#include <lv2/atom/forge.h>
 #include <lv2/core/lv2.h>
 #include <lv2/log/log.h>
 #include <lv2/state/state.h>
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -65,10 +67,6 @@ class TLv2Plugin final : private ICoreHost, private IMidiOutput {
   };
   // Output the port had no room for, written first in the next run.
   static constexpr size_t kMaxDeferred = 1024;
-  // A MIDI event in a sequence: frame time, atom header, three bytes padded to eight.
-  static constexpr uint32_t kMidiEventSpace = sizeof(LV2_Atom_Event) + 8;
-  // An object with no properties: frame time, atom header, its id and type.
-  static constexpr uint32_t kObjectEventSpace = sizeof(LV2_Atom_Event) + 8;
 
   TLv2Plugin(double sampleRate, LV2_URID_Map& map, LV2_Log_Log* log);
 
@@ -100,18 +98,28 @@ class TLv2Plugin final : private ICoreHost, private IMidiOutput {
   const LV2_Atom_Sequence* FEventsIn = nullptr;
   LV2_Atom_Sequence* FMidiOut = nullptr;
   LV2_Atom_Sequence* FNotify = nullptr;
-  std::array<const float*, kParameterCount> FParameterPorts{};
+  // What an unconnected control port reads as: a value that is never taken.
+  static constexpr float kUnconnectedPort = std::numeric_limits<float>::quiet_NaN();
+  std::array<const float*, kParameterCount> FParameterPorts = [] {
+    std::array<const float*, kParameterCount> ports;
+    ports.fill(&kUnconnectedPort);
+    return ports;
+  }();
   std::array<float, kParameterCount> FSeenValues{};
+  // The bits each port held when it was last judged; to begin with, those of an unconnected one.
+  std::array<uint32_t, kParameterCount> FReadBits = [] {
+    std::array<uint32_t, kParameterCount> bits;
+    bits.fill(std::bit_cast<uint32_t>(kUnconnectedPort));
+    return bits;
+  }();
   std::atomic<bool> FTakePortsAsSeen{true};
   TLv2Transport FTransport;
   std::vector<TInputItem> FInput;
   std::vector<TCoreMidiEvent> FPieceInput;
   int32_t FPieceStart = 0;
   std::vector<TCoreMidiEvent> FDeferred;
-  LV2_Atom_Forge FMidiForge{};
-  LV2_Atom_Forge_Frame FMidiFrame{};
-  LV2_Atom_Forge FNotifyForge{};
-  LV2_Atom_Forge_Frame FNotifyFrame{};
+  TLv2SequenceWriter FMidiWriter;
+  TLv2SequenceWriter FNotifyWriter;
 };
 
 } // namespace krelto::lv2

@@ -1,7 +1,5 @@
 #include "midifile/MidiFile.h"
 
-#include "tools/ToolFiles.h"
-
 #include <algorithm>
 #include <cstdio>
 
@@ -16,6 +14,7 @@ constexpr uint8_t kSysEx = 0xF0;
 constexpr uint8_t kSysExEscape = 0xF7;
 constexpr uint8_t kMeta = 0xFF;
 constexpr uint8_t kMetaText = 0x01;
+constexpr uint8_t kMetaTrackName = 0x03;
 constexpr uint8_t kMetaEndOfTrack = 0x2F;
 constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint8_t kMetaTimeSignature = 0x58;
@@ -25,8 +24,6 @@ constexpr uint8_t kThirtySecondsPerQuarter = 8;
 constexpr uint8_t kMaxDenominatorPower = 6; // 1/64 notes; anything finer is noise
 constexpr double kDropFrameRate = 29.97;
 constexpr int32_t kDropFrameCode = 29;
-// Larger files are not MIDI phrases; refusing them keeps a stray path from being read whole.
-constexpr uintmax_t kMaxFileSize = uintmax_t{64} * 1024 * 1024;
 constexpr uint64_t kMaxChunkLength = 0xFFFFFFFF;
 
 std::string Hex(uint64_t value) {
@@ -101,7 +98,9 @@ class TTrackReader {
   static void ReadMeta(TTrack& track, uint64_t tick, uint8_t type, std::span<const uint8_t> data) {
     // A tempo or signature that makes no sense is ignored like any unknown meta, so a file that
     // other tools play still plays here.
-    if (type == kMetaTempo && data.size() >= kTempoLength) {
+    if (type == kMetaTrackName && track.Name.empty()) {
+      track.Name.assign(data.begin(), data.end());
+    } else if (type == kMetaTempo && data.size() >= kTempoLength) {
       const uint32_t tempo = ReadBigEndian(data, 0, kTempoLength);
       if (tempo > 0)
         track.Events.push_back(TEvent::Tempo(tick, tempo));
@@ -151,15 +150,25 @@ class TTrackReader {
   size_t FPos = 0;
 };
 
-void AppendMeta(std::vector<uint8_t>& out, uint8_t type, std::initializer_list<uint8_t> data) {
+void AppendMeta(std::vector<uint8_t>& out, uint8_t type, std::span<const uint8_t> data) {
   out.push_back(kMeta);
   out.push_back(type);
   AppendVariableLength(out, static_cast<uint32_t>(data.size()));
   out.insert(out.end(), data.begin(), data.end());
 }
+void AppendMeta(std::vector<uint8_t>& out, uint8_t type, std::initializer_list<uint8_t> data) {
+  AppendMeta(out, type, std::span<const uint8_t>(data.begin(), data.size()));
+}
 
 void WriteTrack(std::vector<uint8_t>& out, const TTrack& track, size_t number) {
   std::vector<uint8_t> body;
+  if (!track.Name.empty()) {
+    if (track.Name.size() > kMaxVariableLength)
+      throw TMidiFileError("track " + std::to_string(number) + " has too long a name");
+    AppendVariableLength(body, 0);
+    AppendMeta(body, kMetaTrackName,
+               std::span(reinterpret_cast<const uint8_t*>(track.Name.data()), track.Name.size()));
+  }
   uint64_t tick = 0;
   uint8_t runningStatus = 0;
   bool ended = false;
@@ -360,34 +369,6 @@ std::vector<uint8_t> WriteMidiFile(const TMidiFile& file) {
   for (size_t i = 0; i < file.Tracks.size(); ++i)
     WriteTrack(out, file.Tracks[i], i + 1);
   return out;
-}
-
-TMidiFile LoadMidiFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = tools::ReadRegularFile(path, kMaxFileSize, "MIDI file");
-  } catch (const tools::TFileError& e) {
-    throw TMidiFileError(e.what());
-  }
-  try {
-    return ReadMidiFile(bytes);
-  } catch (const TMidiFileError& e) {
-    throw TMidiFileError(path + ": " + e.what());
-  }
-}
-
-void SaveMidiFile(const std::string& path, const TMidiFile& file) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = WriteMidiFile(file);
-  } catch (const TMidiFileError& e) {
-    throw TMidiFileError(path + ": " + e.what());
-  }
-  try {
-    tools::WriteFileReplacing(path, bytes);
-  } catch (const tools::TFileError& e) {
-    throw TMidiFileError(e.what());
-  }
 }
 
 } // namespace krelto::smf

@@ -1,8 +1,9 @@
 #pragma once
-// Standard MIDI Files, formats 0 and 1: what the command-line tools read and write.
+// Standard MIDI Files, formats 0 and 1, as bytes: what the plugin exports and imports and the
+// command-line tools read and write (file access for the tools: tools/ToolMidiFiles.h).
 //
 // The reader keeps what a MIDI effect acts on (channel messages), the tempo and time signature
-// metas that place them in time, and each track's end; system exclusive messages and every
+// metas that place them in time, each track's name and end; system exclusive messages and every
 // other meta event are skipped. Running status is understood on reading and used on writing.
 // A file that breaks the format throws TMidiFileError with a one-line reason and, where it
 // helps, the track and byte offset; chunks of unknown types are skipped as the format requires.
@@ -51,6 +52,9 @@ struct TEvent {
 
 struct TTrack {
   std::vector<TEvent> Events; // in tick order; events of one tick keep their file order
+  // The first track name meta of the track, its bytes as they stand (files carry no encoding);
+  // written at tick 0 when not empty.
+  std::string Name = {};
   bool operator==(const TTrack&) const = default;
 };
 
@@ -84,12 +88,6 @@ TMidiFile ReadMidiFile(std::span<const uint8_t> bytes);
 // Gaps longer than a delta-time holds (kMaxVariableLength ticks) are bridged by empty text
 // events. Throws TMidiFileError for a file that could not be read back (format, division, order).
 std::vector<uint8_t> WriteMidiFile(const TMidiFile& file);
-
-// The same, on files; errors name the file and give the system's reason. Only regular files are
-// read (never waiting on a pipe or device); a saved file replaces the old one only once it is
-// complete on disk (see ToolFiles.h).
-TMidiFile LoadMidiFile(const std::string& path);
-void SaveMidiFile(const std::string& path, const TMidiFile& file);
 
 // Variable-length quantities, exposed for the tests. ReadVariableLength advances pos and throws
 // when the value runs past end or takes more than four bytes.
