@@ -113,6 +113,8 @@ void TEditorLinkClient::RemoveCC(int32_t index) {
 }
 
 void TEditorLinkClient::SetLearnMode(TLearnMode mode) {
+  if (mode == lmNone && FLearnMode == lmNone)
+    return; // every click ends a learn; most find none running
   FLearnMode = mode;
   FLearnParameter = -1;
   if (mode == lmNone)
