@@ -113,17 +113,9 @@ struct TBlocks {
 
 // --- Krelto's setup: the same triads the peer plays by default
 
-class TSilentHost : public ICoreHost {
- public:
-  void ParameterChanged(int32_t, float) noexcept override {}
-  void BeginEdit(int32_t) noexcept override {}
-  void EndEdit(int32_t) noexcept override {}
-  void RequestEditorUpdate() noexcept override {}
-};
-
 // The state both of Krelto's formats load: on each white key its diatonic triad.
 std::vector<uint8_t> TriadState() {
-  TSilentHost host;
+  TSilentCoreHost host;
   TKreltoCore core(host);
   {
     auto edit = core.EditSetup();

@@ -26,14 +26,6 @@ constexpr int64_t kSamplesPerBar = kSamplesPerTick * kExportTicksPerBar;
 constexpr int32_t kBlockFrames = 4096;
 constexpr int32_t kExportChannel = 0;
 
-class TSilentHost : public ICoreHost {
- public:
-  void ParameterChanged(int32_t, float) noexcept override {}
-  void BeginEdit(int32_t) noexcept override {}
-  void EndEdit(int32_t) noexcept override {}
-  void RequestEditorUpdate() noexcept override {}
-};
-
 // A note the private core played, in samples from the press.
 struct TPlayedNote {
   int32_t Note;
@@ -115,7 +107,7 @@ class TPreviewPlayer : IMidiOutput {
     }
   }
 
-  TSilentHost FHost;
+  TSilentCoreHost FHost;
   TKreltoCore FCore;
   int64_t FPosition = 0;
   bool FListening = true;

@@ -59,4 +59,14 @@ class ICoreHost {
   ~ICoreHost() = default;
 };
 
+// A host that wants to hear nothing: a core working on its own (a private core that renders a
+// file, a program that writes descriptions, a benchmark).
+class TSilentCoreHost final : public ICoreHost {
+ public:
+  void ParameterChanged(int32_t, float) noexcept override {}
+  void BeginEdit(int32_t) noexcept override {}
+  void EndEdit(int32_t) noexcept override {}
+  void RequestEditorUpdate() noexcept override {}
+};
+
 } // namespace krelto

@@ -297,18 +297,8 @@ LV2_State_Status TLv2Instance::RestoreNothing() {
   return RestoreValue(nullptr, 0, 0);
 }
 
-namespace {
-class TSilentHost : public ICoreHost {
- public:
-  void ParameterChanged(int32_t, float) noexcept override {}
-  void BeginEdit(int32_t) noexcept override {}
-  void EndEdit(int32_t) noexcept override {}
-  void RequestEditorUpdate() noexcept override {}
-};
-} // namespace
-
 std::vector<float> ParametersOf(const std::vector<uint8_t>& chunk) {
-  TSilentHost host;
+  TSilentCoreHost host;
   TKreltoCore core(host);
   EXPECT_TRUE(core.LoadState(chunk));
   std::vector<float> values;

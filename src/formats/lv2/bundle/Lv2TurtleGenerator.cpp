@@ -25,14 +25,6 @@ using namespace krelto::lv2;
 namespace {
 
 // A core needs a host; the generator only asks it for its state.
-class TSilentHost : public ICoreHost {
- public:
-  void ParameterChanged(int32_t, float) noexcept override {}
-  void BeginEdit(int32_t) noexcept override {}
-  void EndEdit(int32_t) noexcept override {}
-  void RequestEditorUpdate() noexcept override {}
-};
-
 const char kPrefixes[] = R"(@prefix atom: <http://lv2plug.in/ns/ext/atom#> .
 @prefix doap: <http://usefulinc.com/ns/doap#> .
 @prefix foaf: <http://xmlns.com/foaf/0.1/> .
@@ -199,7 +191,7 @@ int main(int argc, char** argv) {
   }
   try {
     const std::string folder = argv[1];
-    TSilentHost host;
+    TSilentCoreHost host;
     TKreltoCore core(host);
     WriteFile(folder + "/manifest.ttl", Manifest(argv[2]));
     WriteFile(folder + "/krelto.ttl", PluginDescription());
