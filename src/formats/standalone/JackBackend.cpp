@@ -32,6 +32,21 @@ std::vector<std::string> TakeNames(const char** names) {
   return result;
 }
 
+// The server refuses a name in use with a general error: a client of another name asks it
+// whether that is why.
+bool NameTaken(const std::string& clientName) {
+  jack_status_t status{};
+  jack_client_t* probe = jack_client_open("Krelto probe", JackNoStartServer, &status);
+  if (!probe)
+    return false;
+  char* uuid = jack_get_uuid_for_client_name(probe, clientName.c_str());
+  jack_client_close(probe);
+  if (!uuid)
+    return false;
+  jack_free(uuid);
+  return true;
+}
+
 } // namespace
 
 std::unique_ptr<TJackBackend> TJackBackend::Open(const std::string& clientName) {
@@ -47,17 +62,19 @@ std::unique_ptr<TJackBackend> TJackBackend::Open(const std::string& clientName) 
   jack_client_t* client =
       jack_client_open(clientName.c_str(),
                        static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
-  jack_set_error_function(PrintJackError);
   if (!client) {
-    if (status & JackNameNotUnique)
+    const bool taken = (status & JackNameNotUnique) || ((status & JackServerError) && NameTaken(clientName));
+    jack_set_error_function(PrintJackError);
+    if (taken)
       throw TBackendError("a JACK client named \"" + clientName +
                           "\" is already running: give this one another name with --name");
-    if (status & (JackServerFailed | JackServerError))
+    if (status & JackServerFailed)
       throw TBackendUnavailable("no JACK server is running");
     char text[64];
     std::snprintf(text, sizeof text, " (status 0x%x)", static_cast<unsigned>(status));
     throw TBackendError("the JACK server refused the client \"" + clientName + "\"" + text);
   }
+  jack_set_error_function(PrintJackError);
   std::unique_ptr<TJackBackend> backend(new TJackBackend(client));
   backend->FInput =
       jack_port_register(client, kJackInputPortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);

@@ -16,7 +16,6 @@
 #include "support/ChildProcess.h"
 #include "support/CoreFixture.h"
 #include "support/TempFolder.h"
-#include "support/Timeline.h"
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
@@ -78,6 +77,8 @@ class TJackServer : public ::testing::Environment {
         std::vector<std::string>{kJackd, "-n", Name, "-d", "dummy", "-r", std::to_string(kRate),
                                  "-p", std::to_string(kPeriod)},
         std::vector<std::string>{}, Log);
+    // libjack reports each probe that finds no server yet, at length.
+    jack_set_error_function([](const char*) {});
     Up = WaitFor([this] {
            if (!Server->Running())
              return true;
@@ -308,7 +309,7 @@ TEST_F(StandaloneJack, PlaysWhatKreltoRenderPlaysWithOneConstantLatency) {
   // krelto-render's answer, on the plugin library this build made.
   render::TRenderResult rendered;
   {
-    const TFixedSeed seed(kSeed);
+    const TEnvironment seed("KRELTO_SEED", std::to_string(kSeed));
     const TEnvironment data("KRELTO_DATA_ROOT", Path("data"));
     testhost::TTestPlugin plugin;
     ASSERT_EQ(plugin.SetChunk(demo::DemoPresetBytes(), true), 1);
@@ -350,13 +351,16 @@ TEST_F(StandaloneJack, PlaysWhatKreltoRenderPlaysWithOneConstantLatency) {
         played.front().Frame - static_cast<int64_t>(rendered.Output.front().SamplePos);
     EXPECT_GE(latency, 0);
     EXPECT_LE(latency, int64_t{kPeriod});
+    RecordProperty("latency_frames", std::to_string(latency));
+    RecordProperty("events", std::to_string(played.size()));
     for (size_t i = 0; i < played.size(); ++i) {
       const render::TTimedMessage& r = rendered.Output[i];
       EXPECT_EQ(played[i].Frame - latency, static_cast<int64_t>(r.SamplePos)) << "event " << i;
       EXPECT_EQ(played[i].Bytes[0], r.Status) << "event " << i;
       EXPECT_EQ(played[i].Bytes[1], r.Data1) << "event " << i;
-      if ((r.Status & 0xF0) != 0xC0 && (r.Status & 0xF0) != 0xD0)
+      if ((r.Status & 0xF0) != 0xC0 && (r.Status & 0xF0) != 0xD0) {
         EXPECT_EQ(played[i].Bytes[2], r.Data2) << "event " << i;
+      }
     }
     return;
   }
@@ -406,15 +410,65 @@ TEST_F(StandaloneJack, PanicAndTheEndSilenceEveryNoteAndTheEndSavesTheState) {
   record.WaitUntilFrame(record.FrameTime() + kPeriod);
   EXPECT_EQ(StillSounding(record.Recorded()), (std::map<std::pair<int, int>, int>{}));
 
-  // The state holds the preset's setup, which a core loads whole.
+  // The state holds the preset's setup: a core that loads it saves what one that loads the
+  // preset saves.
   const std::string file = Path("config") + "/Quorvel4/Krelto/standalone/Krelto.state";
   const standalone::TStandaloneState state = standalone::LoadStateFile(file);
   ASSERT_FALSE(state.Setup.empty()) << Slurp(file);
   const TEnvironment data("KRELTO_DATA_ROOT", Path("data"));
+  const auto resaved = [](const std::vector<uint8_t>& loaded) {
+    TRecordingHost host;
+    TKreltoCore core(host);
+    EXPECT_TRUE(core.LoadState(loaded));
+    std::vector<uint8_t> saved;
+    core.SaveState(saved);
+    return saved;
+  };
+  const std::vector<uint8_t> fromPreset = resaved(demo::DemoPresetBytes());
+  EXPECT_EQ(resaved(state.Setup), fromPreset);
   TRecordingHost host;
-  TKreltoCore core(host);
-  ASSERT_TRUE(core.LoadState(state.Setup));
-  EXPECT_EQ(core.PresetName(), demo::kDemoPresetName);
+  TKreltoCore fresh(host);
+  std::vector<uint8_t> initial;
+  fresh.SaveState(initial);
+  EXPECT_NE(initial, fromPreset) << "the comparison tells setups apart";
+}
+
+// Following JACK's transport: a stop ends what sounds, though the key is still down; counting
+// frames (the default), the app ignores the transport and the chord sounds on.
+TEST_F(StandaloneJack, FollowsJackTransportWhenAsked) {
+  for (const bool follow : {true, false}) {
+    TTestClient feed("krelto-test-feed", true);
+    TTestClient record("krelto-test-record", false);
+    ASSERT_TRUE(feed && record);
+    jack_transport_locate(feed.Client(), 0);
+    jack_transport_start(feed.Client());
+    ASSERT_TRUE(WaitFor(
+        [&] { return jack_transport_query(feed.Client(), nullptr) == JackTransportRolling; }));
+    auto app = StartApp(
+        follow ? std::vector<std::string>{"--preset", Path("Demo.quorvel4p"), "--transport", "jack"}
+               : std::vector<std::string>{"--preset", Path("Demo.quorvel4p")});
+    ASSERT_TRUE(AppUp(*app, feed.Client(), "Krelto:midi_out")) << AppLog();
+    ASSERT_EQ(jack_connect(feed.Client(), feed.PortName().c_str(), "Krelto:midi_in"), 0);
+    ASSERT_EQ(jack_connect(feed.Client(), "Krelto:midi_out", record.PortName().c_str()), 0);
+
+    feed.Play({Message(0, 0x90, 60, 100)});
+    ASSERT_TRUE(WaitFor([&] { return StillSounding(record.Recorded()).size() == 3; }, kPlayLimit));
+    jack_transport_stop(feed.Client());
+    ASSERT_TRUE(WaitFor(
+        [&] { return jack_transport_query(feed.Client(), nullptr) == JackTransportStopped; }));
+    // Some periods after the stop, to see what the app made of it.
+    record.WaitUntilFrame(record.FrameTime() + 8 * kPeriod);
+    EXPECT_EQ(StillSounding(record.Recorded()).size(), follow ? 0u : 3u)
+        << (follow ? "following" : "counting");
+    const auto events = record.Recorded();
+    EXPECT_EQ(
+        std::count_if(events.begin(), events.end(),
+                      [](const TTestClient::TEvent& e) { return (e.Bytes[0] & 0xF0) == 0xB0; }),
+        0)
+        << "a stop is no panic";
+    app->Signal(SIGTERM);
+    ASSERT_EQ(app->Wait(std::chrono::seconds(20)), 0) << AppLog();
+  }
 }
 
 TEST_F(StandaloneJack, ConnectionsComeBackByNameAfterARestart) {
