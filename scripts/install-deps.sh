@@ -10,10 +10,11 @@ PKGS="build-essential cmake ninja-build pkg-config libcairo2-dev libpango1.0-dev
 # pointer-shape extension), clang for the fuzzing and the clang build, the Windows plugin and
 # tools cross-built with MinGW-w64 (POSIX threads), real hosts' plugin scanners, the LV2 test host's
 # library and the LV2 tools (lilv; sordi for lv2_validate), a JACK server for the standalone
-# app's tests (its dummy backend needs no sound card), an independent
+# app's tests (its dummy backend needs no sound card) and the checker of its desktop entry, an
+# independent
 # MIDI file reader, the PDF tools that read the user guide back, Wine for the Windows build's
 # tests and GoogleTest's sources for its Windows build.
-TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev xvfb x11-utils xauth clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix qtractor ardour python3-mido poppler-utils wine wine64 googletest liblilv-dev lilv-utils sordi jackd2"
+TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev libxfixes-dev xvfb x11-utils xauth clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix qtractor ardour python3-mido poppler-utils wine wine64 googletest liblilv-dev lilv-utils sordi jackd2 desktop-file-utils"
 [ "${1:-}" = "--test" ] && PKGS="$PKGS $TEST_PKGS"
 missing=""
 for p in $PKGS; do
