@@ -63,7 +63,8 @@ std::unique_ptr<TJackBackend> TJackBackend::Open(const std::string& clientName) 
       jack_client_open(clientName.c_str(),
                        static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
   if (!client) {
-    const bool taken = (status & JackNameNotUnique) || ((status & JackServerError) && NameTaken(clientName));
+    const bool taken =
+        (status & JackNameNotUnique) || ((status & JackServerError) && NameTaken(clientName));
     jack_set_error_function(PrintJackError);
     if (taken)
       throw TBackendError("a JACK client named \"" + clientName +

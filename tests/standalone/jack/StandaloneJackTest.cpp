@@ -22,6 +22,7 @@
 #include <jack/midiport.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -220,6 +221,16 @@ class TTestClient {
   std::atomic<uint64_t> FXruns{0};
 };
 
+// Connects two ports; an app that remembered the connection from an earlier run of the same
+// test may have made it already.
+::testing::AssertionResult Connected(jack_client_t* client, const std::string& from,
+                                     const std::string& to) {
+  const int result = jack_connect(client, from.c_str(), to.c_str());
+  if (result == 0 || result == EEXIST)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << from << " -> " << to << ": jack_connect gave " << result;
+}
+
 TTestClient::TEvent Message(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
   return {frame, {status, data1, data2}, 3};
 }
@@ -251,9 +262,15 @@ class StandaloneJack : public TTempFolderTest {
                                  "KRELTO_SEED=" + std::to_string(kSeed)},
         Path(log));
   }
-  // Waits until the app's client shows its port.
-  bool AppUp(TChildProcess& app, jack_client_t* client, const std::string& port) {
-    return WaitFor([&] { return !app.Running() || jack_port_by_name(client, port.c_str()); }) &&
+  // Waits until the app runs: its port is there and it printed its status line, which it does
+  // once its client is active (only then do connections to it hold).
+  bool AppUp(TChildProcess& app, jack_client_t* client, const std::string& port,
+             const std::string& log = "app.log") {
+    return WaitFor([&] {
+             return !app.Running() ||
+                    (jack_port_by_name(client, port.c_str()) &&
+                     Slurp(Path(log)).find(" frames per period") != std::string::npos);
+           }) &&
            app.Running();
   }
   std::string AppLog(const std::string& log = "app.log") { return Slurp(Path(log)); }
@@ -328,8 +345,8 @@ TEST_F(StandaloneJack, PlaysWhatKreltoRenderPlaysWithOneConstantLatency) {
     ASSERT_TRUE(feed && record);
     auto app = StartApp({"--backend", "jack", "--preset", Path("Demo.quorvel4p")});
     ASSERT_TRUE(AppUp(*app, feed.Client(), "Krelto:midi_out")) << AppLog();
-    ASSERT_EQ(jack_connect(feed.Client(), feed.PortName().c_str(), "Krelto:midi_in"), 0);
-    ASSERT_EQ(jack_connect(feed.Client(), "Krelto:midi_out", record.PortName().c_str()), 0);
+    ASSERT_TRUE(Connected(feed.Client(), feed.PortName(), "Krelto:midi_in"));
+    ASSERT_TRUE(Connected(feed.Client(), "Krelto:midi_out", record.PortName()));
 
     const uint64_t xrunsBefore = record.Xruns();
     const int64_t start = feed.Play(timeline);
@@ -373,8 +390,8 @@ TEST_F(StandaloneJack, PanicAndTheEndSilenceEveryNoteAndTheEndSavesTheState) {
   ASSERT_TRUE(feed && record);
   auto app = StartApp({"--preset", Path("Demo.quorvel4p")});
   ASSERT_TRUE(AppUp(*app, feed.Client(), "Krelto:midi_out")) << AppLog();
-  ASSERT_EQ(jack_connect(feed.Client(), feed.PortName().c_str(), "Krelto:midi_in"), 0);
-  ASSERT_EQ(jack_connect(feed.Client(), "Krelto:midi_out", record.PortName().c_str()), 0);
+  ASSERT_TRUE(Connected(feed.Client(), feed.PortName(), "Krelto:midi_in"));
+  ASSERT_TRUE(Connected(feed.Client(), "Krelto:midi_out", record.PortName()));
   const auto noteOns = [&] {
     const auto events = record.Recorded();
     return std::count_if(events.begin(), events.end(), [](const TTestClient::TEvent& e) {
@@ -448,8 +465,8 @@ TEST_F(StandaloneJack, FollowsJackTransportWhenAsked) {
         follow ? std::vector<std::string>{"--preset", Path("Demo.quorvel4p"), "--transport", "jack"}
                : std::vector<std::string>{"--preset", Path("Demo.quorvel4p")});
     ASSERT_TRUE(AppUp(*app, feed.Client(), "Krelto:midi_out")) << AppLog();
-    ASSERT_EQ(jack_connect(feed.Client(), feed.PortName().c_str(), "Krelto:midi_in"), 0);
-    ASSERT_EQ(jack_connect(feed.Client(), "Krelto:midi_out", record.PortName().c_str()), 0);
+    ASSERT_TRUE(Connected(feed.Client(), feed.PortName(), "Krelto:midi_in"));
+    ASSERT_TRUE(Connected(feed.Client(), "Krelto:midi_out", record.PortName()));
 
     feed.Play({Message(0, 0x90, 60, 100)});
     ASSERT_TRUE(WaitFor([&] { return StillSounding(record.Recorded()).size() == 3; }, kPlayLimit));
@@ -499,8 +516,8 @@ TEST_F(StandaloneJack, ConnectionsComeBackByNameAfterARestart) {
               "give this one another name with --name\n");
   }
   // A patchbay connects the app.
-  ASSERT_EQ(jack_connect(feed.Client(), feed.PortName().c_str(), in.c_str()), 0);
-  ASSERT_EQ(jack_connect(feed.Client(), out.c_str(), record->PortName().c_str()), 0);
+  ASSERT_TRUE(Connected(feed.Client(), feed.PortName(), in));
+  ASSERT_TRUE(Connected(feed.Client(), out, record->PortName()));
   app->Signal(SIGTERM);
   ASSERT_EQ(app->Wait(std::chrono::seconds(20)), 0) << AppLog();
   EXPECT_FALSE(connected(feed.PortName(), in));
