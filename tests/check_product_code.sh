@@ -9,6 +9,8 @@
 #                 editor and its widget layer (scanners load it alone)
 #   tool FILE     a tool: it reaches the plugin through its entry point, so it holds no code of
 #                 the plugin module, its editor or the tests
+#   standalone FILE  the standalone app: the core and its own host side, product code only, and
+#                 neither the VST 2.x module nor the tools' VST host
 set -eu
 mode=$1
 file=$2
@@ -37,8 +39,14 @@ tool)
   bad_units='(^|/)(tests|bench|fuzz|src/(plugin|editor|controls|ui|library))/'
   own_symbol='krelto::tools::RunTool'
   own_unit='apps/tools/ToolCommandLine.cpp' ;;
+standalone)
+  what="test or VST 2.x code"
+  bad_symbols='krelto::(test|testhost|host|demo|render|vst|lv2)::|krelto::(TVSTModule|TVSTPluginBase|TVSTPlugin)\b|DemoForm|DemoPhrase|testing::|benchmark::'
+  bad_units='(^|/)(tests|bench|fuzz)/|(^|/)src/(plugin|vst|library|formats/lv2)/|(^|/)apps/(host|render|demophrase)/'
+  own_symbol='krelto::standalone::TStandaloneApp::'
+  own_unit='apps/krelto-standalone/main.cpp' ;;
 *)
-  echo "usage: $0 library|lv2dsp|vst3|tool FILE"
+  echo "usage: $0 library|lv2dsp|vst3|tool|standalone FILE"
   exit 2 ;;
 esac
 
