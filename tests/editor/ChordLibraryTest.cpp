@@ -107,6 +107,7 @@ TEST_F(ChordLibrary, AChordLineReplacesTheSelectedTriggersChord) {
       triggers[c.Trigger].ChordNotes.Clear();
       triggers[c.Trigger].ChordNotes.AddNote(c.Trigger + 1, true);
     }
+    Idle(); // the editor hears of it at its next idle
     Host.TakeAutomation();
     ASSERT_TRUE(ChooseChord(c.Path));
     EXPECT_EQ(Notes(c.Trigger), c.Notes);
@@ -122,6 +123,7 @@ TEST_F(ChordLibrary, AChordForATriggerWithoutRootIsRefused) {
     auto edit = Core->EditSetup();
     edit.Setup().Triggers.SelectedIndex = 1; // C#: no root in a fresh setup
   }
+  Idle(); // the editor hears of it at its next idle
   ASSERT_TRUE(ChooseChord("Major"));
   TMessageDialog* box = MessageBoxShown();
   ASSERT_NE(box, nullptr);
@@ -153,6 +155,7 @@ TEST_F(ChordLibrary, TheMenuMarksTheChordOfTheSelectedTrigger) {
       auto edit = Core->EditSetup();
       edit.Setup().Triggers.Selected().SetChordID(c.ChordID);
     }
+    Idle(); // the editor hears of it at its next idle
     OpenChordMenu();
     std::vector<std::string> checked;
     std::function<void(const TMenuItem&)> collect = [&](const TMenuItem& parent) {

@@ -14,8 +14,8 @@ constexpr int kSuggestChordRow = 0;
 class ChordSuggestion : public TChordEditorFixture {
  protected:
   void Select(int32_t trigger) {
-    auto edit = Core->EditSetup();
-    edit.Setup().Triggers.SelectedIndex = trigger;
+    { Core->EditSetup().Setup().Triggers.SelectedIndex = trigger; }
+    Idle(); // the editor hears of it at its next idle
   }
   // Opens the chord menu and hovers "Suggest Chord"; the captions it then shows.
   std::vector<std::string> Suggestions() {
@@ -74,6 +74,7 @@ TEST_F(ChordSuggestion, NoticesWhenThereIsNothingToSuggest) {
       t.RootNote = kUnassignedRoot;
     edit.Setup().Triggers[1].RootNote = 1;
   }
+  Idle(); // the editor hears of it at its next idle
   EXPECT_EQ(Suggestions(), std::vector<std::string>{"No Suggestions"});
   CloseMenus();
 }
@@ -85,6 +86,7 @@ TEST_F(ChordSuggestion, ASuggestionSetsItsChordOnTheSelectedTrigger) {
     auto edit = Core->EditSetup();
     edit.Setup().Triggers[2].ChordNotes.AddNote(5, true); // replaced, not kept
   }
+  Idle(); // the editor hears of it at its next idle
   Host.TakeAutomation();
   ASSERT_TRUE(ChooseChord("Suggest Chord/D Minor 7"));
   EXPECT_EQ(Notes(2), (TNotes{{2, 0}, {5, 1}, {9, 2}, {12, 3}}));

@@ -66,6 +66,7 @@ TEST_P(ScaleWizardApply, PlacesTheTemplateOnTheTriggers) {
     edit.Setup().Triggers.SelectedIndex = 6;
     edit.Setup().Triggers[6].RootNote = 6; // a black key the templates may leave empty
   }
+  Idle(); // the editor hears of it at its next idle
   ASSERT_TRUE(ChooseTemplate(c.Template));
   ASSERT_TRUE(ChooseTonic(c.Tonic));
   SetEasyMode(c.EasyMode);
@@ -194,6 +195,7 @@ TEST_F(ScaleWizard, RefusedOrCancelledApplyChangesNothing) {
     edit.Setup().Triggers[1].RootNote = 1;
     edit.Setup().Triggers[1].SetChordID("Keep");
   }
+  Idle(); // the editor hears of it at its next idle
   const std::vector<int32_t> roots = Roots();
   struct TCase {
     const char* What;
