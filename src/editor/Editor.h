@@ -1,8 +1,9 @@
 #pragma once
 // The plugin's editor window: the shell's heading and menu above the main area, which switches
-// between the "Chord Setup" and "Timing / Velocity" pages. It is the module's editor link: the
-// module hands it the notes the engine sounds and the trigger keys lit from MIDI at each editor
-// idle, and the info line shows the sounding notes whenever nothing else is shown.
+// between the "Chord Setup" and "Timing / Velocity" pages. At each idle it takes what its side of
+// the editor link received (LinkChanged): the notes the engine sounds, the trigger keys lit from
+// MIDI, values and setups the host or a controller changed; the info line shows the sounding
+// notes whenever nothing else is shown.
 //
 // The chord setup page: a one-octave trigger keyboard picks the trigger being edited (C to B)
 // and shows each trigger's root and chord ID on its key; a five-octave chord keyboard pins the
@@ -11,16 +12,16 @@
 // note the window starts is ended (TEditorPreviews), also when the press is cut off by a menu or
 // dialog, by the window losing the focus, or by the window closing.
 //
-// Sources: Editor.cpp the window, its pages and the editor link; EditorChordKeys.cpp the two
+// Sources: Editor.cpp the window, its pages and what the link received; EditorChordKeys.cpp the two
 // keyboards, their context menus, the chord ID and the previews; EditorOctaveColumn.cpp the
 // octave range and transposition inputs beside them; EditorTimingPanel.cpp the "Timing /
-// Velocity" page, whose controls are bound to the thirty parameters by name and follow them at
-// every editor idle (UpdateControls); the template libraries, the scale wizard and the chord
+// Velocity" page, whose controls are bound to the thirty parameters by name and follow the
+// values that changed (UpdateParameterControl), or all of them (UpdateControls); the template libraries, the scale wizard and the chord
 // suggestions in the units named in their block below.
 //
-// Thread rules: editor thread only. The module calls the IEditorLink operations on the editor
-// thread (its idle handler replays what the audio thread reported). The setup is read and
-// changed through short edits (Module().EditSetup()), never held while a dialog is shown.
+// Thread rules: editor thread only. The setup is the editor's own copy (link/EditorLinkClient.h),
+// read and changed through short edits (Module().EditSetup()) whose changes go to the core when
+// they end; never held while a dialog is shown.
 #include "controls/QvlImages.h"
 #include "controls/QvlPopupMenu.h"
 #include "editor/EditorPreviews.h"
