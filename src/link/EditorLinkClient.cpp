@@ -38,6 +38,13 @@ void TEditorLinkClient::Disconnect() {
   Send(TLinkKind::Goodbye);
 }
 
+void TEditorLinkClient::TakeSetup(TKreltoSetup setup, uint32_t revision) {
+  FSetup = std::move(setup);
+  FSent = FSetup;
+  FRevision = revision;
+  FChanges.Setup = true;
+}
+
 TEditorLinkClient::TSetupEdit::~TSetupEdit() {
   if (--FClient.FEditDepth == 0)
     FClient.SendSetupChanges();
@@ -58,6 +65,17 @@ void TEditorLinkClient::SendSetupChanges() {
   for (int32_t index = 0; index < kParameterCount; ++index)
     if (ParameterValueOf(FSetup, index) != ParameterValueOf(FSent, index))
       values.emplace_back(index, ParameterValueOf(FSetup, index));
+  if (FDeferred) {
+    // The core's own setup came while the editor edited: the core puts the edit's parts over
+    // it, and so does the editor's copy.
+    auto [setup, revision] = std::move(*FDeferred);
+    FDeferred.reset();
+    for (size_t i : changed)
+      ApplySetupPart(*DecodeLinkMessage(now[i]), setup);
+    for (const auto& [index, value] : values)
+      SetParameterValueOf(setup, index, value);
+    TakeSetup(std::move(setup), revision);
+  }
   FSent = FSetup;
   if (!changed.empty()) {
     const int32_t sequence = ++FEditSequence;
@@ -238,11 +256,11 @@ void TEditorLinkClient::ApplyNotice(const TLinkMessage& m) {
     }
     FAppliedSequence = FIncomingApplied;
     // Sent before the core saw the editor's latest edit: a newer one follows.
-    if (FAppliedSequence >= FEditSequence && FEditDepth == 0) {
-      FSetup = std::move(*FIncoming);
-      FSent = FSetup;
-      FRevision = FIncomingRevision;
-      FChanges.Setup = true;
+    if (FAppliedSequence >= FEditSequence) {
+      if (FEditDepth == 0)
+        TakeSetup(std::move(*FIncoming), FIncomingRevision);
+      else // arrived inside an edit of the editor's: taken when it ends, under its changes
+        FDeferred.emplace(std::move(*FIncoming), FIncomingRevision);
     }
     FIncoming.reset();
     break;

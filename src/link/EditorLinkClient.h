@@ -152,6 +152,7 @@ class TEditorLinkClient {
   // The outermost edit ended: what differs from what the core last knew goes to it.
   void SendSetupChanges();
   void ApplyNotice(const TLinkMessage& m);
+  void TakeSetup(TKreltoSetup setup, uint32_t revision);
 
   ILinkSender& FToCore;
   std::vector<uint8_t> FScratch;
@@ -168,6 +169,7 @@ class TEditorLinkClient {
   std::optional<TKreltoSetup> FIncoming;
   uint32_t FIncomingRevision = 0;
   int32_t FIncomingApplied = 0;
+  std::optional<std::pair<TKreltoSetup, uint32_t>> FDeferred;
 
   std::bitset<kParameterCount> FGestures;
   std::array<int32_t, kParameterCount> FCC{};

@@ -105,6 +105,26 @@ TEST(EditorLinkClient, ASetupIsTakenWholeAndNeverUndoesAnEditTheCoreHasNotSeen) 
   EXPECT_EQ(client.Setup().Triggers[5].RootNote, 1);
 }
 
+// The host restored a state while the editor was inside an edit (an in-process core answers
+// while the editor sends): the restored setup is taken when the edit ends, under its changes.
+TEST(EditorLinkClient, ASetupArrivingInsideAnEditIsTakenUnderItsChanges) {
+  TFakeCore core;
+  TEditorLinkClient client(core);
+  TKreltoSetup restored;
+  restored.Triggers[5].RootNote = 9;
+  {
+    auto edit = client.EditSetup();
+    edit.Setup().Triggers[0].RootNote = 3;
+    NotifySetup(client, restored, 1, 0);
+    EXPECT_EQ(client.Setup().Triggers[5].RootNote, 5) << "not while the edit runs";
+  }
+  EXPECT_TRUE(client.TakeChanges().Setup);
+  EXPECT_EQ(client.Setup().Triggers[5].RootNote, 9);
+  EXPECT_EQ(client.Setup().Triggers[0].RootNote, 3);
+  EXPECT_EQ(client.Revision(), 1u);
+  EXPECT_EQ(core.Kinds(), (std::vector<K>{K::EditBegin, K::TriggerPart, K::EditEnd}));
+}
+
 TEST(EditorLinkClient, ParameterValuesMarkOnlyTheirIndexAndYieldToTheUsersDrag) {
   TFakeCore core;
   TEditorLinkClient client(core);
