@@ -68,10 +68,8 @@ void TCoreLinkServer::SendChangedParameters(bool all) {
 
 void TCoreLinkServer::SendSetupIfChanged(bool force) {
   TSetupParts parts;
-  {
-    auto edit = FCore.EditSetup();
-    parts = EncodeSetupParts(edit.Setup());
-  }
+  FCore.ReadSetup(
+      [&parts](const TKreltoSetup& setup, const TMidiCCList&) { parts = EncodeSetupParts(setup); });
   // An edit of the editor that changed nothing is still answered: the editor waits for it.
   if (!force && parts == FSentParts && FAppliedEdit == FSentAppliedEdit)
     return;
@@ -86,16 +84,17 @@ void TCoreLinkServer::SendSetupIfChanged(bool force) {
 
 void TCoreLinkServer::SendLearnAndMappingIfChanged(bool force) {
   std::vector<uint8_t> mapping;
-  {
-    auto edit = FCore.EditSetup();
-    for (const TMidiCCItem& item : edit.MidiCCList()) {
+  FCore.ReadSetup([&mapping](const TKreltoSetup&, const TMidiCCList& list) {
+    for (const TMidiCCItem& item : list) {
       const int32_t index = ParameterIndexOf(item.ParameterName);
-      if (index < 0 || mapping.size() / 2 >= 128)
-        continue; // a name no parameter carries (kept in the state, shown nowhere)
+      // A name no parameter carries, or a controller no MIDI message has, as a stream written
+      // elsewhere may hold: kept in the state, shown nowhere.
+      if (index < 0 || item.CC < 0 || item.CC > 127 || mapping.size() / 2 >= 128)
+        continue;
       mapping.push_back(static_cast<uint8_t>(index));
       mapping.push_back(static_cast<uint8_t>(item.CC));
     }
-  }
+  });
   if (force || mapping != FSentMapping) {
     TLinkMessage m = LinkMessage(TLinkKind::CCMapping);
     m.Pairs = mapping;

@@ -129,6 +129,12 @@ class TKreltoCore {
     TKreltoCore& FCore;
   };
   [[nodiscard]] TSetupEdit EditSetup() { return TSetupEdit(*this); }
+  // A look at the setup and the CC list under the setup lock, without an edit: nothing is
+  // published and no editor update is asked for. Keep it as short as an edit.
+  template <class F> void ReadSetup(F&& read) const {
+    std::lock_guard lock(FSetupLock);
+    read(static_cast<const TKreltoSetup&>(FSetup), static_cast<const TMidiCCList&>(FMidiCCList));
+  }
   // A copy of the preset name, taken under the setup lock.
   std::string PresetName() const;
   void SetPresetName(const std::string& name);

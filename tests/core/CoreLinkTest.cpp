@@ -146,6 +146,21 @@ TEST(CoreLink, ALearnedControllerShowsAsTheParametersMapping) {
   EXPECT_EQ(edit.MidiCCList().Count(), 0);
 }
 
+// A stream written elsewhere may map names no parameter has, or controllers no MIDI message has:
+// they stay in the state, and the editor still gets every mapping it can show.
+TEST(CoreLink, MappingsTheEditorCannotShowDoNotHideTheOthers) {
+  TLinkedCore f;
+  {
+    auto edit = f.Core.EditSetup();
+    edit.MidiCCList().SetMapping("Note1 Start", 200);
+    edit.MidiCCList().SetMapping("Note9 Start", 5);
+    edit.MidiCCList().SetMapping("Note2 End", 10);
+  }
+  f.Pump();
+  EXPECT_EQ(f.Editor.CCOf(ParameterIndex(1, pkEnd)), 10);
+  EXPECT_EQ(f.Editor.CCOf(ParameterIndex(0, pkStart)), TEditorLinkClient::kNoCC);
+}
+
 TEST(CoreLink, FailedRequestsReportAndChangeNothing) {
   TLinkedCore f;
   f.SetChord(0, 0, {{0, 0}, {4, 1}});
