@@ -219,8 +219,8 @@ std::string SaveChordsAsMidiFile(TKreltoCore& core, std::string_view name) {
   const TChordExport exported = ExportChords(core);
   const std::string folder = MidiFolder(core.DataFolder);
   if (!ForceDirectories(folder))
-    throw std::runtime_error("Cannot create the folder " + ExcludeTrailingPathDelimiter(folder) +
-                             ".");
+    throw std::runtime_error(std::string("Cannot create the folder ") +
+                             ExcludeTrailingPathDelimiter(folder) + ".");
   WriteFileAtomically(path, std::string(exported.Bytes.begin(), exported.Bytes.end()));
   return path;
 }

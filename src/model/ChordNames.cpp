@@ -79,8 +79,13 @@ TChordName NameChord(std::span<const int32_t> notes, const std::vector<std::stri
     }
   }
   result.Root = roots.front();
-  for (const int32_t note : sorted)
-    result.Name += (result.Name.empty() ? "" : " ") + NoteText(note);
+  // Appended piece by piece: g++ 12 at -O3 takes a text plus a temporary string for overlapping
+  // copies.
+  for (const int32_t note : sorted) {
+    if (!result.Name.empty())
+      result.Name += ' ';
+    result.Name += NoteText(note);
+  }
   return result;
 }
 
