@@ -196,6 +196,8 @@ class TWriter {
  public:
   explicit TWriter(std::span<uint8_t> out) noexcept : FOut(out) {}
   void Put(std::span<const uint8_t> bytes) noexcept {
+    if (bytes.empty())
+      return; // an empty text or byte field may have no storage at all: memcpy must not see it
     std::memcpy(FOut.data() + FPos, bytes.data(), bytes.size());
     FPos += bytes.size();
   }
