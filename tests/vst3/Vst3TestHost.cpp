@@ -107,7 +107,8 @@ tresult TMemoryStream::read(void* buffer, int32 numBytes, int32* numBytesRead) {
   if (numBytes < 0)
     return kInvalidArgument;
   const size_t count = std::min(static_cast<size_t>(numBytes), Bytes.size() - Position);
-  std::memcpy(buffer, Bytes.data() + Position, count);
+  if (count > 0) // an empty stream has no storage to copy from
+    std::memcpy(buffer, Bytes.data() + Position, count);
   Position += count;
   if (numBytesRead)
     *numBytesRead = static_cast<int32>(count);
